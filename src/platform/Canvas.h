@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace tw {
+
+// Root of a UI tree. Children are laid out in reference units (portrait
+// 1080x1920) and scaled to fit the screen; UI draws over the world.
+class Canvas : public Component {
+public:
+    Vec2 referenceSize{1080, 1920};
+    int sortOrder = 0;  // higher canvases draw on top
+};
+
+}  // namespace tw

@@ -1,0 +1,30 @@
+#include "platform/Component.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace tw {
+
+bool Component::IsActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
+
+void Component::Invoke(const std::string& name, double delaySeconds, std::function<void()> fn) {
+    auto& e = Engine::Get();
+    e.scheduler.Invoke(this, life_, name, e.clock.time + delaySeconds, std::move(fn));
+}
+
+void Component::CancelInvoke(const std::string& name) { Engine::Get().scheduler.Cancel(this, name); }
+void Component::CancelInvoke() { Engine::Get().scheduler.CancelAll(this); }
+bool Component::IsInvoking(const std::string& name) const { return Engine::Get().scheduler.IsInvoking(this, name); }
+
+void Component::StartCoroutine(Routine routine) {
+    // Like the engine it imitates: a hidden object cannot start routines.
+    if (!owner_ || !owner_->activeInHierarchy()) return;
+    auto& e = Engine::Get();
+    e.scheduler.StartRoutine(this, life_, std::move(routine), e.clock.time, e.clock.unscaledTime, e.clock.frameCount);
+}
+
+void Component::StopAllCoroutines() {
+    if (Engine::Exists()) Engine::Get().scheduler.StopRoutines(this);
+}
+
+}  // namespace tw

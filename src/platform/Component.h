@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Routine.h"
+
+namespace tw {
+
+class GameObject;
+class Engine;
+
+// Anything attached to a scene object: widgets, sprites and the game's behaviours.
+// Hooks follow the engine's frame order: Awake when the object first becomes active,
+// Start before the first Update, then Update and LateUpdate every frame.
+class Component {
+public:
+    virtual ~Component() = default;
+
+    GameObject* gameObject() const { return owner_; }
+    bool enabled = true;
+    bool IsActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Pointer hooks; returning true from HandlesPointer makes the object take clicks.
+    virtual bool HandlesPointer() const { return false; }
+    virtual void OnPointerDown() {}
+    virtual void OnPointerClick() {}
+
+    // Delayed named calls, owned by this component (cancelled when it is destroyed).
+    void Invoke(const std::string& name, double delaySeconds, std::function<void()> fn);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    // Waiting routines, stopped when the object is destroyed or hidden.
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledNotified_ = false;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace tw

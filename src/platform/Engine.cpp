@@ -1,0 +1,432 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/UiButton.h"
+#include "platform/UiImage.h"
+#include "platform/UiInput.h"
+#include "platform/UiScroll.h"
+#include "platform/UiText.h"
+
+namespace tw {
+
+Engine* Engine::instance_ = nullptr;
+
+Engine::Engine(bool headless) : headless_(headless), renderer_(std::make_unique<HeadlessRenderer>()) {
+    instance_ = this;
+    scheduler.MakeCurrent();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    scene_ = std::make_unique<Scene>("");
+}
+
+Engine::~Engine() {
+    DestroyScene(scene_);
+    DestroyScene(persistent_);
+    scheduler.Clear();
+    tweens.Clear();
+    if (instance_ == this) instance_ = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(instance_ && "no engine");
+    return *instance_;
+}
+
+bool Engine::Exists() { return instance_ != nullptr; }
+
+std::string Engine::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
+
+void Engine::LoadScene(const std::string& name) {
+    if (!SceneRegistry::Find(name)) {
+        Log::Write("scene \"" + name + "\" is not known; nothing loaded");
+        return;
+    }
+    pendingLoad_ = name;
+    havePendingLoad_ = true;
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    if (!SceneRegistry::Find(name)) {
+        Log::Write("scene \"" + name + "\" is not known; nothing loaded");
+        return;
+    }
+    PerformLoad(name);
+}
+
+void Engine::DestroyScene(std::unique_ptr<Scene>& s) {
+    if (!s) return;
+    s->root()->MarkDestroyed();
+    if (pressed_ && pressedLife_.expired()) pressed_ = nullptr;
+    s.reset();
+}
+
+void Engine::PerformLoad(const std::string& name) {
+    havePendingLoad_ = false;
+    const SceneDesign* design = SceneRegistry::Find(name);
+    if (!design) return;
+    UiInput::ClearFocus();
+    DestroyScene(scene_);
+    pressed_ = nullptr;
+    scene_ = std::make_unique<Scene>(name);
+    scene_->building_ = true;
+    (*design)(*scene_);
+    scene_->building_ = false;
+    FlushAwake(scene_->root());
+}
+
+void Engine::FlushAwake(GameObject* root) {
+    if (!root->activeSelf() || root->destroyed()) return;
+    for (size_t i = 0; i < root->components_.size(); ++i) {
+        Component* c = root->components_[i].get();
+        if (!c->awoken_) { c->awoken_ = true; c->Awake(); }
+        if (c->enabled && !c->enabledNotified_ && root->activeInHierarchy()) { c->enabledNotified_ = true; c->OnEnable(); }
+    }
+    for (size_t i = 0; i < root->children_.size(); ++i) FlushAwake(root->children_[i].get());
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->persistent_ || !object->parent_) return;
+    // Only top-level objects move; a child takes its whole tree along, as its root would.
+    GameObject* top = object;
+    while (top->parent_ && top->parent_->parent_) top = top->parent_;
+    top->SetParent(persistent_->root(), true);
+    top->persistent_ = true;
+}
+
+GameObject* Engine::Find(const std::string& path) const {
+    if (scene_)
+        if (auto* o = scene_->Find(path)) return o;
+    return persistent_->Find(path);
+}
+
+Camera* Engine::mainCamera() const { return scene_ ? scene_->mainCamera : nullptr; }
+
+void Engine::CollectComponents(GameObject* root, std::vector<Component*>& out) const {
+    if (!root->activeSelf() || root->destroyed()) return;
+    for (auto& c : root->components_)
+        if (c->enabled) out.push_back(c.get());
+    for (auto& ch : root->children_) CollectComponents(ch.get(), out);
+}
+
+void Engine::PurgeDestroyed(GameObject* root) {
+    auto& ch = root->children_;
+    ch.erase(std::remove_if(ch.begin(), ch.end(), [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); }),
+             ch.end());
+    for (auto& c : ch) PurgeDestroyed(c.get());
+}
+
+void Engine::Frame(double dt) {
+    // 1. clock
+    const float scaled = float(dt) * clock.timeScale;
+    clock.unscaledDeltaTime = float(dt);
+    clock.deltaTime = scaled;
+    clock.time += scaled;
+    clock.unscaledTime += dt;
+    clock.smoothDeltaTime = clock.frameCount == 0 ? scaled : clock.smoothDeltaTime + (scaled - clock.smoothDeltaTime) * 0.2f;
+    ++clock.frameCount;
+    scheduler.MakeCurrent();
+    scheduler.SetTimes(clock.time, clock.unscaledTime, clock.frameCount);
+    tweens.SetNow(clock.time);
+
+    for (auto& poll : framePollers) poll();
+
+    // 2. input
+    DeliverInput();
+
+    // 3. Start, then Update
+    std::vector<Component*> comps;
+    comps.reserve(256);
+    CollectComponents(persistent_->root(), comps);
+    CollectComponents(scene_->root(), comps);
+    for (Component* c : comps)
+        if (!c->started_ && c->life_ && c->IsActiveAndEnabled()) { c->started_ = true; c->Start(); }
+    for (Component* c : comps)
+        if (c->started_ && c->life_ && c->IsActiveAndEnabled()) c->Update();
+
+    // 4. waiting routines
+    scheduler.ResumeRoutines(clock.time, clock.unscaledTime, clock.frameCount);
+    // 5. delayed calls
+    scheduler.RunDue(clock.time);
+    // 6. tweens and their completions
+    tweens.Advance(clock.time);
+    // 7. late hooks
+    for (Component* c : comps)
+        if (c->started_ && c->life_ && c->IsActiveAndEnabled()) c->LateUpdate();
+
+    // 8. draw, end-of-frame waits
+    if (renderer_ && renderer_->draws()) Draw(*renderer_);
+    scheduler.ResumeEndOfFrame(clock.frameCount);
+
+    if (destroyedThisFrame_) {
+        destroyedThisFrame_ = false;
+        PurgeDestroyed(scene_->root());
+        PurgeDestroyed(persistent_->root());
+    }
+    if (havePendingLoad_) PerformLoad(pendingLoad_);
+}
+
+// ---------------------------------------------------------------- input
+
+void Engine::DeliverInput() {
+    input.BeginFrame();
+    for (const PointerEvent& e : input.TakeQueued()) {
+        if (!input.multiTouchEnabled && e.pointer != 0) continue;
+        if (e.pointer != 0) continue;  // secondary touches carry no game meaning
+        switch (e.type) {
+            case PointerEvent::Type::Move: input.MarkMove(e.screen); break;
+            case PointerEvent::Type::Down: {
+                input.MarkDown(e.screen);
+                const PointerHit hit = HitTest(e.screen);
+                pressed_ = hit.handler;
+                pressedLife_ = hit.handler ? hit.handler->life_ : std::weak_ptr<int>{};
+                if (!dynamic_cast<UiInput*>(hit.handler)) UiInput::ClearFocus();
+                if (hit.handler) hit.handler->OnPointerDown();
+                break;
+            }
+            case PointerEvent::Type::Up: {
+                input.MarkUp(e.screen);
+                const PointerHit hit = HitTest(e.screen);
+                lastClickHit = true;
+                lastClickTarget.clear();
+                if (pressed_ && !pressedLife_.expired() && hit.handler == pressed_) {
+                    lastClickTarget = pressed_->gameObject()->name;
+                    pressed_->OnPointerClick();
+                }
+                pressed_ = nullptr;
+                break;
+            }
+        }
+    }
+    if (UiInput* f = UiInput::Focused()) {
+        const std::string typed = input.TakeText();
+        // One edit per character, as a keyboard delivers them.
+        size_t i = 0;
+        while (i < typed.size()) {
+            size_t len = 1;
+            const unsigned char ch = static_cast<unsigned char>(typed[i]);
+            if (ch >= 0xF0) len = 4; else if (ch >= 0xE0) len = 3; else if (ch >= 0xC0) len = 2;
+            f->AppendCharacter(typed.substr(i, len));
+            i += len;
+        }
+        for (int n = input.TakeBackspaces(); n > 0; --n) f->EraseCharacter();
+    } else {
+        input.TakeText();
+        input.TakeBackspaces();
+    }
+}
+
+// ---------------------------------------------------------------- drawing and hit tests
+
+struct Engine::Visual {
+    GameObject* obj;
+    Component* comp;  // Sprite, UiImage or UiText
+    Vec2 center, size;
+    float angle;
+    bool ui;
+    int layer;        // world: sprite order; UI: canvas order
+    size_t seq;
+    bool clipped;
+    ScreenRect clip;
+};
+
+namespace {
+
+struct SpaceMap {
+    Affine toScreen;  // space units -> pixels
+    float unitPx;     // pixels per unit
+};
+
+SpaceMap CanvasMap(const Canvas& cv, int sw, int sh) {
+    const float k = std::min(float(sw) / cv.referenceSize.x, float(sh) / cv.referenceSize.y);
+    return {Affine{k, 0, 0, -k, float(sw) * 0.5f, float(sh) * 0.5f}, k};
+}
+
+SpaceMap CameraMap(const Camera* cam, int sw, int sh, ScreenRect& area) {
+    const float size = cam ? cam->orthographicSize : 5.f;
+    const float rx = cam ? cam->rectX : 0, ry = cam ? cam->rectY : 0, rw = cam ? cam->rectW : 1, rh = cam ? cam->rectH : 1;
+    area = {rx * float(sw), (1 - ry - rh) * float(sh), rw * float(sw), rh * float(sh)};
+    const float ppu = area.h / (2 * size);
+    Vec2 camPos{0, 0};
+    if (cam && cam->gameObject()) camPos = cam->gameObject()->position().xy();
+    return {Affine{ppu, 0, 0, -ppu, area.x + area.w * 0.5f - camPos.x * ppu, area.y + area.h * 0.5f + camPos.y * ppu}, ppu};
+}
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+}  // namespace
+
+void Engine::CollectVisuals(std::vector<Visual>& out) const {
+    const int sw = device.screenWidth, sh = device.screenHeight;
+    ScreenRect camArea;
+    const SpaceMap world = CameraMap(mainCamera(), sw, sh, camArea);
+    size_t seq = 0;
+
+    struct Walker {
+        const Engine* engine;
+        std::vector<Visual>& out;
+        size_t& seq;
+        int sw, sh;
+        SpaceMap world;
+        ScreenRect camArea;
+        void Walk(GameObject* o, const Affine& parentM, const SpaceMap* ui, int canvasOrder, bool clipped, ScreenRect clip) {
+            if (!o->activeSelf() || o->destroyed()) return;
+            SpaceMap uiMap;
+            const SpaceMap* space = ui;
+            Affine m = parentM * o->LocalMatrix();
+            if (auto* cv = o->Get<Canvas>(); cv && !ui) {
+                uiMap = CanvasMap(*cv, sw, sh);
+                space = &uiMap;
+                canvasOrder = cv->sortOrder;
+                m = o->LocalMatrix();
+            }
+            const SpaceMap& map = space ? *space : world;
+            const Affine s = map.toScreen * m;
+            const Vec2 center = s.Apply({0, 0});
+            const Vec2 size{o->size.x * s.ScaleX(), o->size.y * s.ScaleY()};
+            const float angle = -m.AngleDeg();
+            for (auto& c : o->components()) {
+                if (!c->enabled) continue;
+                if (dynamic_cast<Sprite*>(c.get()) || dynamic_cast<UiImage*>(c.get()) || dynamic_cast<UiText*>(c.get())) {
+                    Visual v{o, c.get(), center, size, angle, space != nullptr, 0, seq++, clipped || !space, clip};
+                    if (!space) v.clip = clipped ? Intersect(clip, camArea) : camArea;
+                    if (auto* sp = dynamic_cast<Sprite*>(c.get())) v.layer = sp->order;
+                    else v.layer = canvasOrder;
+                    out.push_back(v);
+                }
+            }
+            if (o->Get<UiScroll>()) {
+                const ScreenRect r{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
+                clip = clipped ? Intersect(clip, r) : r;
+                clipped = true;
+            }
+            for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->Child(i), m, space, canvasOrder, clipped, clip);
+        }
+    } walker{this, out, seq, sw, sh, world, camArea};
+
+    for (Scene* sc : {persistent_.get(), scene_.get()}) {
+        if (!sc) continue;
+        for (size_t i = 0; i < sc->root()->ChildCount(); ++i)
+            walker.Walk(sc->root()->Child(i), Affine{}, nullptr, 0, false, {});
+    }
+    // World by sprite order then hierarchy; UI above the world, by canvas order then hierarchy.
+    std::stable_sort(out.begin(), out.end(), [](const Visual& a, const Visual& b) {
+        if (a.ui != b.ui) return !a.ui;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.seq < b.seq;
+    });
+}
+
+bool Engine::ScreenCenterOf(const GameObject* object, Vec2& out) const {
+    if (!object) return false;
+    const int sw = device.screenWidth, sh = device.screenHeight;
+    const GameObject* canvasRoot = nullptr;
+    for (const GameObject* o = object; o; o = o->parent())
+        if (o->Get<Canvas>()) canvasRoot = o;
+    Affine m = object->LocalMatrix();
+    for (const GameObject* o = object->parent(); o && o->parent() && object != canvasRoot; o = o->parent()) {
+        m = o->LocalMatrix() * m;
+        if (o == canvasRoot) break;
+    }
+    if (canvasRoot) {
+        out = CanvasMap(*canvasRoot->Get<Canvas>(), sw, sh).toScreen.Apply(m.Apply({0, 0}));
+    } else {
+        ScreenRect area;
+        out = CameraMap(mainCamera(), sw, sh, area).toScreen.Apply(m.Apply({0, 0}));
+    }
+    return true;
+}
+
+PointerHit Engine::HitTest(Vec2 p) const {
+    std::vector<Visual> vis;
+    CollectVisuals(vis);
+    for (auto it = vis.rbegin(); it != vis.rend(); ++it) {
+        bool target = false;
+        if (auto* im = dynamic_cast<UiImage*>(it->comp)) target = im->raycastTarget;
+        else if (auto* tx = dynamic_cast<UiText*>(it->comp)) target = tx->raycastTarget;
+        else if (auto* sp = dynamic_cast<Sprite*>(it->comp)) target = sp->raycastTarget;
+        if (!target || it->size.x <= 0.5f || it->size.y <= 0.5f) continue;
+        const ScreenRect r{it->center.x - it->size.x * 0.5f, it->center.y - it->size.y * 0.5f, it->size.x, it->size.y};
+        if (!r.Contains(p)) continue;
+        if (it->clipped && !it->clip.Contains(p)) continue;
+        PointerHit hit{it->obj, nullptr};
+        for (GameObject* o = it->obj; o; o = o->parent()) {
+            for (auto& c : o->components())
+                if (c->enabled && c->HandlesPointer()) { hit.handler = c.get(); break; }
+            if (hit.handler) break;
+        }
+        return hit;
+    }
+    return {};
+}
+
+void Engine::Draw(Renderer& r) {
+    const int sw = device.screenWidth, sh = device.screenHeight;
+    Camera* cam = mainCamera();
+    r.Begin(sw, sh, Color::Hex(0x0d1018));
+    ScreenRect camArea;
+    CameraMap(cam, sw, sh, camArea);
+    r.Rect(camArea, cam ? cam->background : Color::Hex(0x1b2233));
+    std::vector<Visual> vis;
+    CollectVisuals(vis);
+    // Bars outside the camera's area, drawn over the world and under the UI.
+    auto drawBars = [&] {
+        if (!cam) return;
+        r.SetClip(nullptr);
+        const Color bar = Color::Hex(0x0d1018);
+        if (camArea.y > 0.5f) {
+            r.Rect({0, 0, float(sw), camArea.y}, bar);
+            r.Rect({0, camArea.y + camArea.h, float(sw), float(sh) - camArea.y - camArea.h}, bar);
+        }
+        if (camArea.x > 0.5f) {
+            r.Rect({0, 0, camArea.x, float(sh)}, bar);
+            r.Rect({camArea.x + camArea.w, 0, float(sw) - camArea.x - camArea.w, float(sh)}, bar);
+        }
+    };
+    bool barsDrawn = false;
+    for (const Visual& v : vis) {
+        if (v.ui && !barsDrawn) { drawBars(); barsDrawn = true; }
+        if (v.size.x <= 0.01f || v.size.y <= 0.01f) {
+            if (!dynamic_cast<UiText*>(v.comp)) continue;
+        }
+        r.SetClip(v.clipped ? &v.clip : nullptr);
+        if (auto* sp = dynamic_cast<Sprite*>(v.comp)) {
+            if (sp->color.a <= 0) continue;
+            DrawQuad q{sp->picture, v.center, v.size, v.angle, sp->color};
+            r.Quad(q);
+        } else if (auto* im = dynamic_cast<UiImage*>(v.comp)) {
+            Color c = im->color;
+            if (auto* b = v.obj->Get<UiButton>(); b && !b->interactable) c.a *= 0.45f;
+            if (c.a <= 0) continue;
+            DrawQuad q{im->picture, v.center, v.size, v.angle, c, im->fill, im->fillAmount};
+            r.Quad(q);
+        } else if (auto* tx = dynamic_cast<UiText*>(v.comp)) {
+            if (tx->text.empty() || tx->color.a <= 0) continue;
+            const float unit = v.obj->size.x > 0 ? v.size.x / v.obj->size.x : 0;
+            const Affine wm = v.obj->WorldMatrix();
+            float k = unit;
+            if (k <= 0) {
+                // A zero-width box: derive the scale from the transform alone.
+                k = wm.ScaleY();
+            }
+            Color c = tx->color;
+            if (auto* b = v.obj->GetInParents<UiButton>(); b && !b->interactable) c.a *= 0.5f;
+            DrawText t{tx->text, v.center, v.size, tx->fontSize * k, tx->bold, c, tx->align, tx->shrinkToFit, tx->wrap, v.angle};
+            if (t.fontPx < 1) continue;
+            r.Text(t);
+        }
+    }
+    if (!barsDrawn) drawBars();
+    r.SetClip(nullptr);
+    r.End();
+}
+
+}  // namespace tw

@@ -1,0 +1,116 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+#include "platform/Tween.h"
+
+namespace tw {
+
+class Camera;
+
+// Game time and frame time. Game time is scaled by `timeScale`; the unscaled
+// clock runs at the frames' own pace (virtual in headless runs).
+struct Clock {
+    double time = 0;            // game time, seconds
+    double unscaledTime = 0;    // real (or virtual real) time since start
+    float deltaTime = 0;        // this frame's game-time step
+    float unscaledDeltaTime = 0;
+    float smoothDeltaTime = 0;  // smoothed frame time
+    float timeScale = 1;
+    long long frameCount = 0;
+};
+
+// What a pointer hit.
+struct PointerHit {
+    GameObject* object = nullptr;   // the topmost object under the point
+    Component* handler = nullptr;   // the component that takes the press (object or an ancestor)
+};
+
+// The engine: one thread, one timeline. Frame() runs, in order: clock, input,
+// Start/Update, waiting routines, delayed calls, tweens, LateUpdate, drawing and
+// end-of-frame waits, then a requested scene load.
+class Engine {
+public:
+    explicit Engine(bool headless);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool Exists();
+
+    bool headless() const { return headless_; }
+
+    Clock clock;
+    Scheduler scheduler;
+    TweenManager tweens;
+    Input input;
+    Device device;
+    Random random;
+
+    void SetRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+    Renderer* renderer() const { return renderer_.get(); }
+
+    // Scenes. LoadScene takes effect at the end of the current frame; the last
+    // request of a frame wins. Unknown names are logged and ignored.
+    void LoadScene(const std::string& name);
+    void LoadSceneNow(const std::string& name);
+    Scene* activeScene() const { return scene_.get(); }
+    std::string activeSceneName() const;
+    Scene* persistentScene() const { return persistent_.get(); }
+    // Keeps a top-level object alive across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+    // Finds an object by name or path in the active scene, then among long-lived objects.
+    GameObject* Find(const std::string& path) const;
+    Camera* mainCamera() const;
+
+    // One frame of `dt` seconds (before time scale).
+    void Frame(double dt);
+    // Draws the current state to `target` (the window renderer or an offscreen one).
+    void Draw(Renderer& target);
+
+    // Screen mapping and hit testing.
+    bool ScreenCenterOf(const GameObject* object, Vec2& out) const;
+    PointerHit HitTest(Vec2 screen) const;
+    std::string lastClickTarget;  // name of the object that took the last click ("" none)
+    bool lastClickHit = false;
+
+    bool quitRequested = false;
+    void Quit() { quitRequested = true; }
+
+    // Optional hook called once per frame before the routines (e.g. HTTP polling).
+    std::vector<std::function<void()>> framePollers;
+
+private:
+    friend class GameObject;
+    void DeliverInput();
+    void PerformLoad(const std::string& name);
+    void CollectComponents(GameObject* root, std::vector<Component*>& out) const;
+    void FlushAwake(GameObject* root);
+    void DestroyScene(std::unique_ptr<Scene>& s);
+    void PurgeDestroyed(GameObject* root);
+
+    struct Visual;
+    void CollectVisuals(std::vector<Visual>& out) const;
+
+    bool headless_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> persistent_;
+    std::string pendingLoad_;
+    bool havePendingLoad_ = false;
+    bool destroyedThisFrame_ = false;
+    Component* pressed_ = nullptr;
+    std::weak_ptr<int> pressedLife_;
+    static Engine* instance_;
+};
+
+}  // namespace tw

@@ -1,0 +1,198 @@
+#include "platform/GameObject.h"
+
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+
+namespace tw {
+
+std::weak_ptr<int> ObjectLife(const GameObject* o) { return o->life_; }
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+GameObject::~GameObject() {
+    // Children first, then our components, so no component outlives what it points at.
+    children_.clear();
+    components_.clear();
+}
+
+GameObject* GameObject::AddChild(std::string childName) {
+    auto child = std::make_unique<GameObject>(std::move(childName));
+    child->parent_ = this;
+    child->scene_ = scene_;
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+int GameObject::SiblingIndex() const {
+    if (!parent_) return 0;
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+        if (parent_->children_[i].get() == this) return int(i);
+    return -1;
+}
+
+void GameObject::SetSceneRecursive(Scene* s) {
+    scene_ = s;
+    for (auto& c : children_) c->SetSceneRecursive(s);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
+    if (!newParent && scene_) newParent = scene_->root();
+    if (!parent_ || !newParent || newParent == this) return;
+    const Vec3 world = position();
+    const bool wasActive = activeInHierarchy();
+    std::unique_ptr<GameObject> self;
+    auto& siblings = parent_->children_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+        if (it->get() == this) {
+            self = std::move(*it);
+            siblings.erase(it);
+            break;
+        }
+    if (!self) return;
+    parent_ = newParent;
+    newParent->children_.push_back(std::move(self));
+    if (newParent->scene_ != scene_) SetSceneRecursive(newParent->scene_);
+    if (keepWorld) SetPosition(world);
+    const bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) NotifyActivation(nowActive);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    if (slash == std::string_view::npos) {
+        // Depth-first search for a plain name.
+        for (auto& c : children_) {
+            if (c->destroyed_) continue;
+            if (c->name == head) return c.get();
+            if (auto* f = c->Find(head)) return f;
+        }
+        return nullptr;
+    }
+    const std::string_view rest = path.substr(slash + 1);
+    // The first segment may sit anywhere below; the rest are searched below it.
+    for (auto& c : children_) {
+        if (c->destroyed_) continue;
+        if (c->name == head)
+            if (auto* f = c->Find(rest)) return f;
+    }
+    for (auto& c : children_) {
+        if (c->destroyed_) continue;
+        if (auto* f = c->Find(path)) return f;
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    if (!parent_ || !parent_->parent_) return name;
+    return parent_->Path() + "/" + name;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_ || o->destroyed_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool on) {
+    if (active_ == on) return;
+    const bool was = activeInHierarchy();
+    active_ = on;
+    const bool now = activeInHierarchy();
+    if (was != now) NotifyActivation(now);
+}
+
+void GameObject::NotifyActivation(bool nowActive) {
+    const bool building = scene_ && scene_->building();
+    for (auto& c : components_) {
+        if (nowActive) {
+            if (building) continue;
+            if (!c->awoken_) { c->awoken_ = true; c->Awake(); }
+            if (c->enabled && !c->enabledNotified_) { c->enabledNotified_ = true; c->OnEnable(); }
+        } else {
+            // Hiding an object stops its routines.
+            c->StopAllCoroutines();
+            if (c->enabledNotified_) { c->enabledNotified_ = false; c->OnDisable(); }
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        GameObject* ch = children_[i].get();
+        if (ch->active_) ch->NotifyActivation(nowActive);
+    }
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    if (scene_ && scene_->building()) return;  // woken when the design is complete
+    if (activeInHierarchy()) {
+        raw->awoken_ = true;
+        raw->Awake();
+        if (raw->enabled && !raw->enabledNotified_) { raw->enabledNotified_ = true; raw->OnEnable(); }
+    }
+}
+
+Affine GameObject::LocalMatrix() const {
+    return Affine::TRS(localPosition.xy(), localRotation.z, {localScale.x, localScale.y});
+}
+
+Affine GameObject::WorldMatrix() const {
+    Affine m = LocalMatrix();
+    for (const GameObject* o = parent_; o && o->parent_; o = o->parent_) m = o->LocalMatrix() * m;
+    return m;
+}
+
+Vec3 GameObject::position() const {
+    const Affine m = WorldMatrix();
+    float z = localPosition.z;
+    for (const GameObject* o = parent_; o && o->parent_; o = o->parent_) z += o->localPosition.z;
+    return {m.tx, m.ty, z};
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    Affine parentM;
+    float pz = 0;
+    for (const GameObject* o = parent_; o && o->parent_; o = o->parent_) {
+        parentM = o->LocalMatrix() * parentM;
+        pz += o->localPosition.z;
+    }
+    const Vec2 local = parentM.Inverse().Apply(world.xy());
+    localPosition = {local.x, local.y, world.z - pz};
+}
+
+Vec3 GameObject::lossyScale() const {
+    Vec3 s = localScale;
+    for (const GameObject* o = parent_; o && o->parent_; o = o->parent_) {
+        s.x *= o->localScale.x;
+        s.y *= o->localScale.y;
+        s.z *= o->localScale.z;
+    }
+    return s;
+}
+
+bool GameObject::IsUI() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->Get<Canvas>()) return true;
+    return false;
+}
+
+void GameObject::MarkDestroyed() {
+    if (destroyed_) return;
+    for (auto& c : components_) {
+        if (c->awoken_) c->OnDestroy();
+        c->life_.reset();
+    }
+    destroyed_ = true;
+    life_.reset();
+    for (auto& ch : children_) ch->MarkDestroyed();
+}
+
+void GameObject::Destroy() {
+    MarkDestroyed();
+    if (Engine::Exists()) Engine::Get().destroyedThisFrame_ = true;
+}
+
+}  // namespace tw

@@ -1,0 +1,110 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace tw {
+
+class Scene;
+
+// A scene object: name, parent and children, active flag, local transform and
+// components. Objects under a Canvas live in canvas units (the 1080x1920 reference
+// screen); all others in world units under the scene's camera.
+class GameObject {
+public:
+    explicit GameObject(std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    Vec3 localPosition{0, 0, 0};
+    Vec3 localRotation{0, 0, 0};  // degrees; only z turns the 2D picture
+    Vec3 localScale{1, 1, 1};
+    Vec2 size{0, 0};              // rectangle size for widgets, sprites and hit tests
+
+    // Hierarchy
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    size_t ChildCount() const { return children_.size(); }
+    // Creates a child at the end of the child list.
+    GameObject* AddChild(std::string childName);
+    // Moves this object under another parent (nullptr: scene root), keeping the world position
+    // when `keepWorld`; it joins the end of the new parent's child list.
+    void SetParent(GameObject* newParent, bool keepWorld = true);
+    int SiblingIndex() const;
+    // Finds a descendant by name or "A/B/C" path (depth-first, first match).
+    GameObject* Find(std::string_view path) const;
+    std::string Path() const;
+
+    // Activity
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool on);
+
+    // Transform
+    Affine LocalMatrix() const;
+    Affine WorldMatrix() const;   // in its space (canvas units or world units)
+    Vec3 position() const;        // world position in its space
+    void SetPosition(Vec3 world);
+    Vec3 lossyScale() const;
+    bool IsUI() const;            // under a Canvas
+
+    // Components
+    template <class T, class... Args>
+    T* Add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* Get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetInParents() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->Get<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Marks the object (and its children) for destruction at the end of the frame.
+    void Destroy();
+    bool destroyed() const { return destroyed_; }
+
+    Scene* scene() const { return scene_; }
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class Scene;
+    friend class Engine;
+    void AttachComponent(std::unique_ptr<Component> c);
+    void SetSceneRecursive(Scene* s);
+    void NotifyActivation(bool nowActive);
+    void MarkDestroyed();
+
+    GameObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    friend std::weak_ptr<int> ObjectLife(const GameObject* o);
+};
+
+std::weak_ptr<int> ObjectLife(const GameObject* o);
+
+}  // namespace tw

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace tw {
+
+struct PointerEvent {
+    enum class Type { Down, Up, Move };
+    Type type = Type::Down;
+    Vec2 screen;      // pixels, origin top-left
+    int pointer = 0;  // 0 is the primary pointer
+};
+
+// Pointer, back-key and text input. Events are queued by the window or the
+// driver and delivered at the start of the next frame.
+class Input {
+public:
+    // When off, only the primary pointer is delivered (one touch at a time).
+    bool multiTouchEnabled = true;
+
+    void Queue(const PointerEvent& e) { queued_.push_back(e); }
+    std::vector<PointerEvent> TakeQueued() { auto q = std::move(queued_); queued_.clear(); return q; }
+
+    // Frame state, valid during the frame's hooks.
+    bool GetMouseButtonDown() const { return downThisFrame_; }
+    bool GetMouseButtonUp() const { return upThisFrame_; }
+    bool GetMouseButton() const { return held_; }
+    Vec2 pointerPosition() const { return position_; }
+
+    // The device's back key (Escape on desktop).
+    void SetBackKey(bool held) { backHeld_ = held; }
+    bool GetBackKey() const { return backHeld_; }
+
+    // Text typed into the focused field since the last frame.
+    void QueueText(const std::string& utf8) { text_ += utf8; }
+    void QueueBackspace() { ++backspaces_; }
+
+    void BeginFrame() { downThisFrame_ = upThisFrame_ = false; }
+    void MarkDown(Vec2 p) { downThisFrame_ = true; held_ = true; position_ = p; }
+    void MarkUp(Vec2 p) { upThisFrame_ = true; held_ = false; position_ = p; }
+    void MarkMove(Vec2 p) { position_ = p; }
+    std::string TakeText() { auto t = std::move(text_); text_.clear(); return t; }
+    int TakeBackspaces() { int n = backspaces_; backspaces_ = 0; return n; }
+
+private:
+    std::vector<PointerEvent> queued_;
+    bool downThisFrame_ = false, upThisFrame_ = false, held_ = false, backHeld_ = false;
+    Vec2 position_;
+    std::string text_;
+    int backspaces_ = 0;
+};
+
+}  // namespace tw

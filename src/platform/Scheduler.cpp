@@ -1,0 +1,172 @@
+#include "platform/Scheduler.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tw {
+
+Scheduler* Scheduler::current_ = nullptr;
+
+detail::WaitAwaiter WaitForSeconds(double seconds) {
+    RoutineWait w;
+    w.kind = RoutineWait::Kind::GameTime;
+    w.until = (Scheduler::Current() ? Scheduler::Current()->Now() : 0) + seconds;
+    return {std::move(w)};
+}
+detail::WaitAwaiter WaitForSecondsRealtime(double seconds) {
+    RoutineWait w;
+    w.kind = RoutineWait::Kind::RealTime;
+    w.until = (Scheduler::Current() ? Scheduler::Current()->RealNow() : 0) + seconds;
+    return {std::move(w)};
+}
+detail::WaitAwaiter NextFrame() {
+    RoutineWait w;
+    w.kind = RoutineWait::Kind::NextFrame;
+    w.frame = Scheduler::Current() ? Scheduler::Current()->Frame() : 0;
+    return {std::move(w)};
+}
+detail::WaitAwaiter EndOfFrame() {
+    RoutineWait w;
+    w.kind = RoutineWait::Kind::EndOfFrame;
+    w.frame = Scheduler::Current() ? Scheduler::Current()->Frame() : 0;
+    return {std::move(w)};
+}
+detail::WaitAwaiter WaitFor(CompletionPtr completion) {
+    RoutineWait w;
+    w.kind = RoutineWait::Kind::Completion;
+    w.completion = std::move(completion);
+    return {std::move(w)};
+}
+detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
+    RoutineWait w;
+    w.kind = RoutineWait::Kind::Predicate;
+    w.predicate = std::move(predicate);
+    return {std::move(w)};
+}
+
+void Scheduler::Invoke(Component* owner, std::weak_ptr<int> life, std::string name, double due, std::function<void()> fn) {
+    heap_.push_back(Call{due, seq_++, owner, std::move(life), std::move(name), std::move(fn)});
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+void Scheduler::Cancel(const Component* owner, const std::string& name) {
+    for (auto& c : heap_)
+        if (c.owner == owner && c.name == name) c.cancelled = true;
+}
+
+void Scheduler::CancelAll(const Component* owner) {
+    for (auto& c : heap_)
+        if (c.owner == owner) c.cancelled = true;
+}
+
+bool Scheduler::IsInvoking(const Component* owner, const std::string& name) const {
+    for (auto& c : heap_)
+        if (!c.cancelled && c.owner == owner && c.name == name && !c.life.expired()) return true;
+    return false;
+}
+
+void Scheduler::RunDue(double now) {
+    while (!heap_.empty() && heap_.front().due <= now + kEpsilon) {
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
+        Call call = std::move(heap_.back());
+        heap_.pop_back();
+        if (call.cancelled || call.life.expired()) continue;
+        call.fn();
+    }
+}
+
+double Scheduler::NextDue() const {
+    double best = std::numeric_limits<double>::infinity();
+    for (auto& c : heap_)
+        if (!c.cancelled && !c.life.expired()) best = std::min(best, c.due);
+    return best;
+}
+
+void Scheduler::StartRoutine(Component* owner, std::weak_ptr<int> life, Routine routine, double now, double realNow, long long frame) {
+    auto h = routine.Release();
+    if (!h) return;
+    routines_.push_back(RoutineEntry{owner, std::move(life), h});
+    // Runs at once up to its first wait, like a call.
+    Resume(routines_.back(), now, realNow, frame);
+}
+
+void Scheduler::Resume(RoutineEntry& e, double now, double realNow, long long frame) {
+    SetTimes(now, realNow, frame);
+    auto h = e.handle;
+    h.promise().wait = {};
+    auto outer = running_;
+    running_ = h;
+    h.resume();
+    running_ = outer;
+    // `e` may have moved if the routine started another routine; find it again by handle.
+    for (auto& r : routines_)
+        if (r.handle == h) {
+            if (h.done()) r.dead = true;
+            break;
+        }
+}
+
+bool Scheduler::Ready(const RoutineWait& w, double now, double realNow, long long frame) const {
+    switch (w.kind) {
+        case RoutineWait::Kind::None: return true;
+        case RoutineWait::Kind::GameTime: return now + kEpsilon >= w.until;
+        case RoutineWait::Kind::RealTime: return realNow + kEpsilon >= w.until;
+        case RoutineWait::Kind::NextFrame: return frame > w.frame;
+        case RoutineWait::Kind::EndOfFrame: return false;
+        case RoutineWait::Kind::Completion: return !w.completion || w.completion->done;
+        case RoutineWait::Kind::Predicate: return !w.predicate || w.predicate();
+    }
+    return true;
+}
+
+void Scheduler::ResumeRoutines(double now, double realNow, long long frame) {
+    iterating_ = true;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        if (routines_[i].dead) continue;
+        if (routines_[i].life.expired()) { routines_[i].dead = true; continue; }
+        if (Ready(routines_[i].handle.promise().wait, now, realNow, frame)) Resume(routines_[i], now, realNow, frame);
+    }
+    iterating_ = false;
+    Compact();
+}
+
+void Scheduler::ResumeEndOfFrame(long long frame) {
+    iterating_ = true;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        auto& r = routines_[i];
+        if (r.dead) continue;
+        if (r.life.expired()) { r.dead = true; continue; }
+        const auto& w = r.handle.promise().wait;
+        if (w.kind == RoutineWait::Kind::EndOfFrame && w.frame <= frame) Resume(routines_[i], now_, realNow_, frame);
+    }
+    iterating_ = false;
+    Compact();
+}
+
+void Scheduler::StopRoutines(const Component* owner) {
+    for (auto& r : routines_)
+        if (r.owner == owner) r.dead = true;
+    if (!iterating_) Compact();
+}
+
+void Scheduler::Compact() {
+    auto it = std::remove_if(routines_.begin(), routines_.end(), [this](RoutineEntry& r) {
+        if (!r.dead) return false;
+        // A routine can stop itself (by hiding its object); its frame is destroyed
+        // only once it is no longer running.
+        if (r.handle == running_) return false;
+        r.handle.destroy();
+        return true;
+    });
+    routines_.erase(it, routines_.end());
+}
+
+void Scheduler::Clear() {
+    heap_.clear();
+    for (auto& r : routines_) r.handle.destroy();
+    routines_.clear();
+}
+
+}  // namespace tw

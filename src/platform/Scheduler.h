@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Routine.h"
+
+namespace tw {
+
+class Component;
+
+// Delayed named calls and waiting routines on the single game timeline. The
+// scheduler never reads a clock: the engine passes the times in.
+class Scheduler {
+public:
+    // Times within this tolerance count as reached, so 12 frames of 1/60 s reach 0.2 s.
+    static constexpr double kEpsilon = 1e-6;
+
+    void Invoke(Component* owner, std::weak_ptr<int> life, std::string name, double due, std::function<void()> fn);
+    void Cancel(const Component* owner, const std::string& name);
+    void CancelAll(const Component* owner);
+    bool IsInvoking(const Component* owner, const std::string& name) const;
+    // Runs every call due at `now`, earliest first, ties in request order; calls
+    // requested while running that are already due run too.
+    void RunDue(double now);
+    size_t PendingCalls() const { return heap_.size(); }
+
+    void StartRoutine(Component* owner, std::weak_ptr<int> life, Routine routine, double now, double realNow, long long frame);
+    void StopRoutines(const Component* owner);
+    void ResumeRoutines(double now, double realNow, long long frame);
+    void ResumeEndOfFrame(long long frame);
+    size_t RunningRoutines() const { return routines_.size(); }
+
+    void Clear();
+    // Earliest due time of any pending call (infinity when none): lets a fast runner skip idle frames.
+    double NextDue() const;
+
+private:
+    struct Call {
+        double due;
+        uint64_t seq;
+        const Component* owner;
+        std::weak_ptr<int> life;
+        std::string name;
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    struct Later {
+        bool operator()(const Call& a, const Call& b) const {
+            return a.due > b.due || (a.due == b.due && a.seq > b.seq);
+        }
+    };
+    struct RoutineEntry {
+        const Component* owner;
+        std::weak_ptr<int> life;
+        std::coroutine_handle<Routine::promise_type> handle;
+        bool dead = false;
+    };
+    bool Ready(const RoutineWait& w, double now, double realNow, long long frame) const;
+    void Resume(RoutineEntry& e, double now, double realNow, long long frame);
+    void Compact();
+
+    std::vector<Call> heap_;
+    uint64_t seq_ = 0;
+    std::vector<RoutineEntry> routines_;
+    std::coroutine_handle<Routine::promise_type> running_{};
+    bool iterating_ = false;
+    double now_ = 0, realNow_ = 0;
+    long long frame_ = 0;
+
+    friend detail::WaitAwaiter WaitForSeconds(double);
+    friend detail::WaitAwaiter WaitForSecondsRealtime(double);
+    friend detail::WaitAwaiter NextFrame();
+    static Scheduler* current_;
+public:
+    static Scheduler* Current() { return current_; }
+    void MakeCurrent() { current_ = this; }
+    double Now() const { return now_; }
+    double RealNow() const { return realNow_; }
+    long long Frame() const { return frame_; }
+    void SetTimes(double now, double realNow, long long frame) { now_ = now; realNow_ = realNow; frame_ = frame; }
+};
+
+}  // namespace tw
