@@ -1,0 +1,300 @@
+#include "platform/HttpClient.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+#include "platform/Log.h"
+
+namespace tw {
+
+namespace {
+
+CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        // Without an asynchronous resolver a name lookup would stall the frame.
+        if (info && !(info->features & CURL_VERSION_ASYNCHDNS))
+            Log::Write("http: this libcurl resolves names synchronously; a slow DNS server can stall frames");
+    });
+}
+
+std::string TrimLine(const char* data, size_t size) {
+    std::string_view s(data, size);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+bool SameHeaderName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Loopback never goes through a proxy, whatever the environment says: local
+// services and the tests talk to 127.0.0.1 directly.
+std::string NoProxyList() {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* env = std::getenv(name); env && *env) {
+            if (std::string_view(env) == "*") return "*";
+            list += ",";
+            list += env;
+            break;
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    RequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    Callback onDone;
+    HttpResponse response;
+    std::string statusLine;
+    bool tooLarge = false;
+    bool failedToStart = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        if (self->response.bytes.size() + n > kMaxResponseBytes) {
+            self->tooLarge = true;
+            return 0;  // aborts the transfer
+        }
+        self->response.bytes.insert(self->response.bytes.end(), data, data + n);
+        return n;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        std::string line = TrimLine(data, n);
+        if (line.rfind("HTTP/", 0) == 0) {
+            // A new status line (after a redirect or an interim reply) starts a new header set.
+            self->statusLine = line;
+            self->response.headers.clear();
+        } else if (auto colon = line.find(':'); colon != std::string::npos) {
+            size_t valueStart = colon + 1;
+            while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
+            self->response.headers.emplace_back(line.substr(0, colon), line.substr(valueStart));
+        }
+        return n;
+    }
+
+    void Finish(CURLcode result) {
+        long status = 0;
+        if (easy) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        response.status = status;
+        response.text.assign(response.bytes.begin(), response.bytes.end());
+        if (tooLarge) {
+            response.error = "response larger than " + std::to_string(kMaxResponseBytes) + " bytes";
+        } else if (result != CURLE_OK) {
+            response.error = curl_easy_strerror(result);
+            if (errorBuffer[0]) response.error += std::string(": ") + errorBuffer;
+        } else if (status >= 400) {
+            response.error = !statusLine.empty() ? statusLine : "HTTP " + std::to_string(status);
+        }
+    }
+};
+
+HttpClient::HttpClient() {
+    GlobalInit();
+    multi_ = curl_multi_init();
+    if (!multi_) Log::Write("http: cannot create the transfer engine; every request will fail");
+}
+
+HttpClient::~HttpClient() {
+    for (auto& [id, transfer] : transfers_)
+        if (transfer->easy && !transfer->failedToStart) curl_multi_remove_handle(Multi(multi_), transfer->easy);
+    transfers_.clear();
+    if (multi_) curl_multi_cleanup(Multi(multi_));
+}
+
+HttpClient::RequestId HttpClient::Send(HttpRequest request, Callback onDone) {
+    const RequestId id = nextId_++;
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->onDone = std::move(onDone);
+    Transfer* t = transfer.get();
+    transfers_.emplace(id, std::move(transfer));
+
+    t->easy = curl_easy_init();
+    if (!t->easy || !multi_) {
+        t->failedToStart = true;
+        t->response.error = "cannot start the request";
+        return id;
+    }
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);  // picture addresses redirect to their host
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Tumblewick");
+    const std::string noProxy = NoProxyList();
+    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
+
+    const long timeoutMs = request.timeout.count() > 0 ? long(request.timeout.count()) : 0L;
+    long connectMs = long(kConnectTimeout.count());
+    if (timeoutMs > 0 && timeoutMs < connectMs) connectMs = timeoutMs;
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+
+    std::string method = request.method;
+    for (char& c : method) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (method.empty()) method = request.body.empty() ? "GET" : "POST";
+    if (!request.body.empty() || method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
+        if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    bool hasExpect = false;
+    for (const auto& [name, value] : request.headers) {
+        if (SameHeaderName(name, "Expect")) hasExpect = true;
+        // "Name;" is how an empty header value is asked for.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t->headerList = curl_slist_append(t->headerList, line.c_str());
+    }
+    // No "100-continue" round trip before a body: it only adds latency.
+    if (!hasExpect) t->headerList = curl_slist_append(t->headerList, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+    if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+        t->failedToStart = true;
+        t->response.error = "cannot start the request";
+    }
+    return id;
+}
+
+void HttpClient::Cancel(RequestId id) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    if (it->second->easy && !it->second->failedToStart) curl_multi_remove_handle(Multi(multi_), it->second->easy);
+    transfers_.erase(it);
+}
+
+void HttpClient::Poll() {
+    std::vector<std::unique_ptr<Transfer>> done;
+    for (auto it = transfers_.begin(); it != transfers_.end();) {
+        if (it->second->failedToStart) {
+            done.push_back(std::move(it->second));
+            it = transfers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (multi_ && !transfers_.empty()) {
+        int running = 0;
+        const CURLMcode rc = curl_multi_perform(Multi(multi_), &running);
+        if (rc != CURLM_OK) Log::Write(std::string("http: transfer engine error: ") + curl_multi_strerror(rc));
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode result = msg->data.result;
+            curl_multi_remove_handle(Multi(multi_), msg->easy_handle);
+            if (!t) continue;
+            auto it = transfers_.find(t->id);
+            if (it == transfers_.end()) continue;
+            t->Finish(result);
+            done.push_back(std::move(it->second));
+            transfers_.erase(it);
+        }
+    }
+    // Callbacks last, after our own bookkeeping, so they may send or cancel freely.
+    for (auto& t : done) {
+        if (!t->onDone) continue;
+        try {
+            t->onDone(t->response);
+        } catch (const std::exception& ex) {
+            Log::Write(std::string("http: a completion handler failed: ") + ex.what());
+        } catch (...) {
+            Log::Write("http: a completion handler failed");
+        }
+    }
+}
+
+size_t HttpClient::Pending() const { return transfers_.size(); }
+
+DecodedImage DecodeImage(const std::vector<uint8_t>& bytes) {
+    DecodedImage out;
+    if (bytes.empty()) {
+        out.error = "empty body is not a picture";
+        return out;
+    }
+    if (bytes.size() > size_t(INT32_MAX)) {
+        out.error = "body too large for a picture";
+        return out;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) {
+        out.error = std::string("cannot read the body: ") + SDL_GetError();
+        return out;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(rw, /*freesrc=*/1);
+    if (!loaded) {
+        out.error = std::string("not a picture: ") + IMG_GetError();
+        return out;
+    }
+    // Byte order R, G, B, A in memory whatever the machine's endianness.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        out.error = std::string("cannot convert the picture: ") + SDL_GetError();
+        return out;
+    }
+    constexpr int kMaxSide = 16384;
+    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > kMaxSide || rgba->h > kMaxSide) {
+        out.error = "picture size " + std::to_string(rgba->w) + "x" + std::to_string(rgba->h) + " is not supported";
+        SDL_FreeSurface(rgba);
+        return out;
+    }
+    auto image = Image::Create(rgba->w, rgba->h);
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t rowBytes = size_t(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(image->Pixel(0, y), src + size_t(y) * size_t(rgba->pitch), rowBytes);
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    out.picture = std::move(image);
+    return out;
+}
+
+}  // namespace tw

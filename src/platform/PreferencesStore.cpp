@@ -1,0 +1,407 @@
+#include "platform/PreferencesStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <optional>
+
+#include "platform/DataFiles.h"
+#include "platform/Log.h"
+
+namespace tw {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks the file as ours, so a database of some other program left under our
+// name is recognised as such rather than written into.
+constexpr int kApplicationId = 0x5457504B;  // "TWPK"
+constexpr int kSchemaVersion = 1;
+
+constexpr std::string_view kIntKind = "int";
+constexpr std::string_view kTextKind = "text";
+
+constexpr const char* kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+    "PRAGMA application_id = 1415008331;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1415008331);
+static_assert(kSchemaVersion == 1);
+
+std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error) *error = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+// Runs a one-value query; nullopt on error (with the reason).
+std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string* error) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        *error = ErrorText(db);
+        return std::nullopt;
+    }
+    std::optional<std::string> out;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+    } else if (rc == SQLITE_DONE) {
+        out = "";
+    } else {
+        *error = ErrorText(db);
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+enum class Health { Good, Empty, Damaged };
+
+// Looks at an open database: is it sound, empty (fresh), or something we must
+// not use (not a database, failing the integrity check, not our layout)?
+Health Examine(sqlite3* db, std::string* problem) {
+    auto integrity = QueryText(db, "PRAGMA integrity_check", problem);
+    if (!integrity) return Health::Damaged;
+    if (*integrity != "ok") {
+        *problem = "integrity check failed: " + integrity->substr(0, 200);
+        return Health::Damaged;
+    }
+    auto tables = QueryText(db, "SELECT count(*) FROM sqlite_schema", problem);
+    auto appId = QueryText(db, "PRAGMA application_id", problem);
+    if (!tables || !appId) return Health::Damaged;
+    if (*tables == "0" && *appId == "0") return Health::Empty;
+    if (*appId != std::to_string(kApplicationId)) {
+        *problem = "not a preferences database (application id " + *appId + ")";
+        return Health::Damaged;
+    }
+    auto columns = QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')", problem);
+    if (!columns) return Health::Damaged;
+    if (*columns != "key,kind,value") {
+        *problem = "unexpected layout (prefs columns: \"" + *columns + "\")";
+        return Health::Damaged;
+    }
+    return Health::Good;
+}
+
+bool ConfigureDurable(sqlite3* db, std::string* error) {
+    // Rollback journal with full syncs: a write that returned is on disk, and
+    // the file stays a single file that can be moved aside whole.
+    return Exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", error);
+}
+
+}  // namespace
+
+PreferencesStore::PreferencesStore() = default;
+
+PreferencesStore::~PreferencesStore() { Close(); }
+
+bool PreferencesStore::IsCredentialKey(std::string_view key) {
+    return key == "UserToken" || key == "User_Passward_String";
+}
+
+void PreferencesStore::Close() {
+    FinalizeStatements();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    storage_ = Storage::Closed;
+}
+
+void PreferencesStore::FinalizeStatements() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    select_ = upsert_ = nullptr;
+}
+
+bool PreferencesStore::Open(const fs::path& dataDir, CredentialStore::Mode credentials) {
+    Close();
+    reported_.clear();
+    lastWriteOk_ = true;
+    dataDir_ = dataDir;
+    filePath_ = dataDir / kFileName;
+    credentials_.Open(dataDir, credentials);
+
+    std::string why;
+    if (dataDir.empty()) {
+        filePath_.clear();
+        OpenMemory("no data directory given", false);
+    } else if (!DirectoryIsWritable(dataDir, &why)) {
+        OpenMemory("data directory is not writable (" + why + ")", true);
+    } else if (!OpenFile()) {
+        // OpenFile has logged why; memory keeps the game going.
+        OpenMemory("the preferences file cannot be used", false);
+    }
+    MoveCredentialRowsOut();
+    return storage_ == Storage::File;
+}
+
+bool PreferencesStore::OpenFile() {
+    std::error_code ec;
+    if (fs::exists(filePath_, ec) || fs::is_symlink(filePath_, ec)) {
+        std::string problem;
+        Health health = Health::Damaged;
+        sqlite3* probe = nullptr;
+        if (sqlite3_open_v2(filePath_.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            if (sqlite3_db_readonly(probe, "main") == 1) {
+                sqlite3_close(probe);
+                OpenMemory("the preferences file is read-only", true);
+                return true;
+            }
+            health = Examine(probe, &problem);
+        } else {
+            problem = ErrorText(probe);
+        }
+        sqlite3_close(probe);
+        if (health == Health::Damaged) {
+            std::string moveError;
+            auto moved = MoveAside(filePath_, {"-journal", "-wal", "-shm"}, &moveError);
+            if (!moved) {
+                Log::Write("preferences: " + filePath_.string() + " is damaged (" + problem +
+                           ") and cannot be moved aside (" + moveError + ")");
+                return false;
+            }
+            Log::Write("preferences: " + filePath_.string() + " is damaged (" + problem + "); moved to " +
+                       moved->string() + " and starting with a fresh store");
+        }
+    }
+
+    std::string error;
+    if (sqlite3_open_v2(filePath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        !ConfigureDurable(db_, &error)) {
+        Log::Write("preferences: cannot open " + filePath_.string() + ": " + (error.empty() ? ErrorText(db_) : error));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    std::string problem;
+    const Health health = Examine(db_, &problem);
+    if ((health == Health::Empty && !Exec(db_, kCreateSchema, &error)) || health == Health::Damaged ||
+        !PrepareStatements()) {
+        Log::Write("preferences: cannot set up " + filePath_.string() + ": " +
+                   (!error.empty() ? error : !problem.empty() ? problem : ErrorText(db_)));
+        Close();
+        return false;
+    }
+    storage_ = Storage::File;
+    return true;
+}
+
+void PreferencesStore::OpenMemory(const std::string& why, bool copyFromFile) {
+    Close();
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Log::Write("preferences: " + why + ", and no in-memory store could be made either");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    // Carry over what is stored, so a read-only install still shows the wallet.
+    bool copied = false;
+    std::error_code ec;
+    if (copyFromFile && fs::exists(filePath_, ec)) {
+        sqlite3* source = nullptr;
+        std::string problem;
+        if (sqlite3_open_v2(filePath_.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            Examine(source, &problem) == Health::Good) {
+            if (sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source, "main")) {
+                sqlite3_backup_step(backup, -1);
+                copied = sqlite3_backup_finish(backup) == SQLITE_OK;
+            }
+        }
+        sqlite3_close(source);
+    }
+    std::string error;
+    if (!copied) Exec(db_, kCreateSchema, &error);
+    PrepareStatements();
+    storage_ = Storage::Memory;
+    Log::Write("preferences: " + why + "; keeping preferences in memory for this run" +
+               (copied ? " (stored values loaded)" : ""));
+}
+
+bool PreferencesStore::PrepareStatements() {
+    FinalizeStatements();
+    return sqlite3_prepare_v3(db_, "SELECT kind, value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                              &select_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(db_,
+                              "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                              "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                              -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
+}
+
+// Credentials never belong in the database. Should a row of one be found (an
+// older build, a hand edit), hand it to the credential store and drop the row,
+// but only once the credential store has it.
+void PreferencesStore::MoveCredentialRowsOut() {
+    if (!db_) return;
+    for (const char* key : {"UserToken", "User_Passward_String"}) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) != SQLITE_OK) return;
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        std::optional<std::string> value;
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            value.emplace(text ? std::string(text, size_t(sqlite3_column_bytes(stmt, 0))) : "");
+        }
+        sqlite3_finalize(stmt);
+        if (!value) continue;
+
+        const bool kept = !credentials_.Get(key).empty() || value->empty() || credentials_.Set(key, *value);
+        if (!kept) {
+            Log::Write(std::string("preferences: credential \"") + key +
+                       "\" found in the preferences file could not be moved to the credential store; left in place");
+            continue;
+        }
+        sqlite3_stmt* del = nullptr;
+        if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(del, 1, key, -1, SQLITE_STATIC);
+            sqlite3_step(del);
+        }
+        sqlite3_finalize(del);
+        Log::Write(std::string("preferences: credential \"") + key +
+                   "\" was in the preferences file; moved to the credential store");
+    }
+}
+
+void PreferencesStore::ReportOnce(std::string_view key, const std::string& line) const {
+    // A bad value is read every frame by some callers; one line says enough.
+    if (reported_.insert(std::string(key)).second) Log::Write(line);
+}
+
+int32_t PreferencesStore::GetInt(std::string_view key, int32_t def) const {
+    if (IsCredentialKey(key)) {
+        ReportOnce(key, "preferences: \"" + std::string(key) + "\" holds a text, read as an integer; using " +
+                            std::to_string(def));
+        return def;
+    }
+    if (!select_) return def;
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    int32_t out = def;
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        const bool isIntKind = kind && kIntKind == kind;
+        const bool isInteger = sqlite3_column_type(select_, 1) == SQLITE_INTEGER;
+        const sqlite3_int64 value = sqlite3_column_int64(select_, 1);
+        if (isIntKind && isInteger && value >= INT32_MIN && value <= INT32_MAX) {
+            out = int32_t(value);
+        } else {
+            const std::string what = !isIntKind ? "holds a " + std::string(kind ? kind : "value of no kind")
+                                                : "holds a value that is not a 32-bit integer";
+            ReportOnce(key, "preferences: \"" + std::string(key) + "\" " + what + ", read as an integer; using " +
+                                std::to_string(def) + " and keeping the stored value");
+        }
+    } else if (rc != SQLITE_DONE) {
+        ReportOnce(key, "preferences: cannot read \"" + std::string(key) + "\": " + ErrorText(db_));
+    }
+    sqlite3_reset(select_);
+    return out;
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view def) const {
+    if (IsCredentialKey(key)) {
+        std::string value = credentials_.Get(key);
+        return value.empty() ? std::string(def) : value;
+    }
+    if (!select_) return std::string(def);
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    std::string out(def);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        if (kind && kTextKind == kind && sqlite3_column_type(select_, 1) == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+            out.assign(text ? text : "", size_t(sqlite3_column_bytes(select_, 1)));
+        } else {
+            ReportOnce(key, "preferences: \"" + std::string(key) + "\" holds " +
+                                (kind && kIntKind == kind ? "an integer" : "a value that is not a text") +
+                                ", read as a text; using the default and keeping the stored value");
+        }
+    } else if (rc != SQLITE_DONE) {
+        ReportOnce(key, "preferences: cannot read \"" + std::string(key) + "\": " + ErrorText(db_));
+    }
+    sqlite3_reset(select_);
+    return out;
+}
+
+bool PreferencesStore::WriteRow(std::string_view key, bool isInt, int32_t intValue, std::string_view text) {
+    if (!upsert_) {
+        Log::Write("preferences: store is not open; \"" + std::string(key) + "\" not stored");
+        return lastWriteOk_ = false;
+    }
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    const std::string_view kind = isInt ? kIntKind : kTextKind;
+    sqlite3_bind_text(upsert_, 2, kind.data(), int(kind.size()), SQLITE_STATIC);
+    if (isInt) sqlite3_bind_int(upsert_, 3, intValue);
+    else sqlite3_bind_text(upsert_, 3, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) {
+        Log::Write("preferences: cannot store \"" + std::string(key) + "\": " + ErrorText(db_));
+        return lastWriteOk_ = false;
+    }
+    reported_.erase(std::string(key));  // a fresh value deserves a fresh report if it goes bad
+    lastWriteOk_ = true;
+    return storage_ == Storage::File;
+}
+
+bool PreferencesStore::SetInt(std::string_view key, int32_t value) {
+    if (IsCredentialKey(key)) return credentials_.Set(key, std::to_string(value));
+    return WriteRow(key, true, value, {});
+}
+
+bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    if (IsCredentialKey(key)) return credentials_.Set(key, value);
+    return WriteRow(key, false, 0, value);
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const {
+    if (IsCredentialKey(key)) return !credentials_.Get(key).empty();
+    if (!select_) return false;
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(select_) == SQLITE_ROW;
+    sqlite3_reset(select_);
+    return found;
+}
+
+std::vector<PreferencesStore::Entry> PreferencesStore::Entries() const {
+    std::vector<Entry> out;
+    if (!db_) return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK)
+        return out;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        Entry e;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        e.key.assign(key ? key : "", size_t(sqlite3_column_bytes(stmt, 0)));
+        if (IsCredentialKey(e.key)) continue;
+        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const int type = sqlite3_column_type(stmt, 2);
+        const sqlite3_int64 number = sqlite3_column_int64(stmt, 2);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        e.text.assign(text ? text : "", size_t(sqlite3_column_bytes(stmt, 2)));
+        if (kind && kIntKind == kind && type == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX) {
+            e.kind = Kind::Int;
+            e.intValue = int32_t(number);
+        } else if (kind && kTextKind == kind && type == SQLITE_TEXT) {
+            e.kind = Kind::Text;
+        } else {
+            e.kind = Kind::Invalid;
+        }
+        out.push_back(std::move(e));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+bool PreferencesStore::Flush() { return db_ && lastWriteOk_; }
+
+}  // namespace tw

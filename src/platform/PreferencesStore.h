@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/CredentialStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tw {
+
+// The persistent key-value store the game keeps between runs: each key holds a
+// 32-bit integer or a text, in `prefs.sqlite3` in the data directory. Every
+// write is on disk when it returns. The credential keys (see IsCredentialKey)
+// are passed to the protected CredentialStore instead and never reach the
+// database or the log.
+//
+// Nothing here throws or stops the game: a damaged file is moved aside and
+// replaced, an unwritable directory falls back to memory, a value of the wrong
+// kind reads as the caller's default. Each of these writes one log line.
+// Main thread only.
+class PreferencesStore {
+public:
+    enum class Kind { Int, Text, Invalid };
+    // One stored pair, for a debug dump. `Invalid` is a row whose stored value
+    // does not fit its kind; `text` then holds what is there.
+    struct Entry {
+        std::string key;
+        Kind kind = Kind::Int;
+        int32_t intValue = 0;
+        std::string text;
+    };
+    enum class Storage { Closed, File, Memory };
+
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    PreferencesStore();
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // Opens (or creates) the store in `dataDir`, and the credential store
+    // beside it. Always leaves a usable store; returns true when it is backed
+    // by the file, false when it fell back to memory for this run. An empty
+    // `dataDir` asks for a store in memory only (tests of single pieces).
+    bool Open(const std::filesystem::path& dataDir, CredentialStore::Mode credentials = CredentialStore::Mode::Auto);
+    void Close();
+
+    // Absent key, or a value that is not an integer: `def`.
+    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    // Absent key, or a value that is not a text: `def`.
+    std::string GetString(std::string_view key, std::string_view def = "") const;
+    // Writes replace the value and its kind. They return false when the value
+    // could not be stored durably (already logged).
+    bool SetInt(std::string_view key, int32_t value);
+    bool SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+
+    // Every stored pair, by key; credentials are not listed.
+    std::vector<Entry> Entries() const;
+
+    // Every write is already durable (synchronous writes, one statement each);
+    // kept so callers can state where they rely on it. True while the last
+    // write succeeded.
+    bool Flush();
+
+    Storage Where() const { return storage_; }
+    const std::filesystem::path& FilePath() const { return filePath_; }
+    CredentialStore& Credentials() { return credentials_; }
+
+    // "UserToken" and "User_Passward_String".
+    static bool IsCredentialKey(std::string_view key);
+
+private:
+    bool OpenFile();
+    void OpenMemory(const std::string& why, bool copyFromFile);
+    bool PrepareStatements();
+    void MoveCredentialRowsOut();
+    void FinalizeStatements();
+    void ReportOnce(std::string_view key, const std::string& line) const;
+    bool WriteRow(std::string_view key, bool isInt, int32_t intValue, std::string_view text);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    Storage storage_ = Storage::Closed;
+    std::filesystem::path dataDir_;
+    std::filesystem::path filePath_;
+    CredentialStore credentials_;
+    bool lastWriteOk_ = true;
+    mutable std::set<std::string, std::less<>> reported_;  // keys already logged for a bad value
+};
+
+}  // namespace tw
