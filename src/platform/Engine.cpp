@@ -125,7 +125,7 @@ void Engine::Frame(double dt) {
     const float scaled = float(dt) * clock.timeScale;
     clock.unscaledDeltaTime = float(dt);
     clock.deltaTime = scaled;
-    clock.time += scaled;
+    clock.time += dt * double(clock.timeScale);
     clock.unscaledTime += dt;
     clock.smoothDeltaTime = clock.frameCount == 0 ? scaled : clock.smoothDeltaTime + (scaled - clock.smoothDeltaTime) * 0.2f;
     ++clock.frameCount;
@@ -293,6 +293,8 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
             const Vec2 center = s.Apply({0, 0});
             const Vec2 size{o->size.x * s.ScaleX(), o->size.y * s.ScaleY()};
             const float angle = -m.AngleDeg();
+            for (size_t i = 0; i < o->ChildCount(); ++i)
+                if (o->Child(i)->drawBeforeParent) Walk(o->Child(i), m, space, canvasOrder, clipped, clip);
             for (auto& c : o->components()) {
                 if (!c->enabled) continue;
                 if (dynamic_cast<Sprite*>(c.get()) || dynamic_cast<UiImage*>(c.get()) || dynamic_cast<UiText*>(c.get())) {
@@ -308,7 +310,8 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
                 clip = clipped ? Intersect(clip, r) : r;
                 clipped = true;
             }
-            for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->Child(i), m, space, canvasOrder, clipped, clip);
+            for (size_t i = 0; i < o->ChildCount(); ++i)
+                if (!o->Child(i)->drawBeforeParent) Walk(o->Child(i), m, space, canvasOrder, clipped, clip);
         }
     } walker{this, out, seq, sw, sh, world, camArea};
 

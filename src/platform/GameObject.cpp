@@ -1,5 +1,7 @@
 #include "platform/GameObject.h"
 
+#include <cmath>
+
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -136,7 +138,11 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 Affine GameObject::LocalMatrix() const {
-    return Affine::TRS(localPosition.xy(), localRotation.z, {localScale.x, localScale.y});
+    // Turns about x and y show as a flip (the picture narrows), as seen face-on.
+    const float k = 3.14159265f / 180.f;
+    const float fx = localRotation.y != 0 ? std::cos(localRotation.y * k) : 1.f;
+    const float fy = localRotation.x != 0 ? std::cos(localRotation.x * k) : 1.f;
+    return Affine::TRS(localPosition.xy(), localRotation.z, {localScale.x * fx, localScale.y * fy});
 }
 
 Affine GameObject::WorldMatrix() const {

@@ -28,6 +28,7 @@ public:
     Vec3 localRotation{0, 0, 0};  // degrees; only z turns the 2D picture
     Vec3 localScale{1, 1, 1};
     Vec2 size{0, 0};              // rectangle size for widgets, sprites and hit tests
+    bool drawBeforeParent = false;  // drawn under its parent (shadows, lips)
 
     // Hierarchy
     GameObject* parent() const { return parent_; }

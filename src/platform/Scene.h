@@ -56,6 +56,6 @@ struct SceneRegistrar {
 #define TW_CONCAT_INNER(a, b) a##b
 #define TW_CONCAT(a, b) TW_CONCAT_INNER(a, b)
 // Registers a scene design at start-up: TW_SCENE("Name", BuildFunction);
-#define TW_SCENE(name, fn) static ::tw::SceneRegistrar TW_CONCAT(tw_scene_registrar_, __LINE__)(name, fn)
+#define TW_SCENE(name, ...) static ::tw::SceneRegistrar TW_CONCAT(tw_scene_registrar_, __LINE__)(name, __VA_ARGS__)
 
 }  // namespace tw

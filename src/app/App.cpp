@@ -1,0 +1,248 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/DriverCommands.h"
+#include "app/GLOBALS.h"
+#include "platform/AudioDevice.h"
+#include "platform/DataFiles.h"
+#include "platform/Engine.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/PreferencesStore.h"
+#include "platform/SdlRenderer.h"
+#include "platform/ServiceSettings.h"
+#include "platform/Services.h"
+#include "platform/UiInput.h"
+
+namespace fs = std::filesystem;
+
+void LoadGameSounds(tw::AudioDevice& device);  // GameSounds.cpp
+
+App::App(AppOptions options) : options_(std::move(options)) {}
+
+App::~App() {
+    engine_.reset();
+    tw::Services::prefs = nullptr;
+    tw::Services::settings = nullptr;
+    tw::Services::http = nullptr;
+    tw::Services::audio = nullptr;
+    tw::Services::clips.clear();
+    offscreen_.reset();
+    audio_.reset();
+    http_.reset();
+    settings_.reset();
+    prefs_.reset();
+    tw::Log::CloseFile();
+}
+
+std::string App::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tumblewick").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "tumblewick").string();
+    return (fs::temp_directory_path() / "tumblewick").string();
+}
+
+void App::SetUpAudio(bool tryRealDevice) {
+    if (tryRealDevice) {
+        std::string error;
+        if (auto dev = tw::SdlMixerAudioDevice::Open(&error)) {
+            audio_ = std::move(dev);
+        } else {
+            tw::Log::Write("no sound device (" + error + "); sounds are recorded, not played");
+        }
+    }
+    if (!audio_) {
+        auto rec = std::make_unique<tw::RecordingAudioDevice>();
+        recorder_ = rec.get();
+        audio_ = std::move(rec);
+    }
+    tw::Services::audio = audio_.get();
+    LoadGameSounds(*audio_);
+}
+
+bool App::Init() {
+    dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    tw::Log::SetStderr(options_.logStderr);
+    tw::Log::SetCapture(options_.headless);
+    std::string error;
+    if (tw::DirectoryIsWritable(dataDir_, &error)) {
+        tw::Log::OpenFile((fs::path(dataDir_) / "tumblewick.log").string());
+    } else {
+        tw::Log::Write("data directory " + dataDir_ + " is not writable (" + error +
+                       "); settings are kept in memory for this run");
+    }
+    GLOBALS::Reset();
+
+    engine_ = std::make_unique<tw::Engine>(options_.headless);
+    auto& e = *engine_;
+    if (options_.haveSeed) e.random.Seed(options_.seed);
+    else e.random.Seed(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (options_.screenWidth > 0 && options_.screenHeight > 0) {
+        e.device.screenWidth = options_.screenWidth;
+        e.device.screenHeight = options_.screenHeight;
+    }
+    // Local time zone offset, for the reward timer.
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        e.device.utcOffsetSeconds = int(local.tm_gmtoff);
+    }
+
+    prefs_ = std::make_unique<tw::PreferencesStore>();
+    prefs_->Open(dataDir_);
+    tw::Services::prefs = prefs_.get();
+    settings_ = std::make_unique<tw::ServiceSettings>();
+    settings_->Load(dataDir_);
+    tw::Services::settings = settings_.get();
+    http_ = std::make_unique<tw::HttpClient>();
+    tw::Services::http = http_.get();
+    e.framePollers.push_back([this] { http_->Poll(); });
+
+    SetUpAudio(!options_.headless);
+    e.LoadSceneNow(options_.firstScene);
+    return true;
+}
+
+void App::Step(double seconds, double dt) {
+    if (dt <= 0) dt = 1.0 / 60.0;
+    auto& e = *engine_;
+    const double target = e.clock.time + seconds;
+    // Frames of dt until the target is reached (a small tolerance for rounding).
+    while (e.clock.time + 1e-9 < target && !e.quitRequested) e.Frame(dt);
+}
+
+bool App::Screenshot(const std::string& path, std::string& error) {
+    auto& d = engine_->device;
+    if (!offscreen_) offscreen_ = tw::SdlRenderer::CreateOffscreen(d.screenWidth, d.screenHeight);
+    if (!offscreen_) {
+        error = "offscreen drawing is not available";
+        return false;
+    }
+    offscreen_->ResizeOffscreen(d.screenWidth, d.screenHeight);
+    engine_->Draw(*offscreen_);
+    if (!offscreen_->SavePng(path, &error)) {
+        if (error.empty()) error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+std::string App::HandleLine(const std::string& line) {
+    nlohmann::json answer;
+    try {
+        nlohmann::json req;
+        try {
+            req = nlohmann::json::parse(line);
+        } catch (const std::exception& ex) {
+            throw DriverError(std::string("malformed line: ") + ex.what());
+        }
+        if (!req.is_object()) throw DriverError("a command must be a JSON object");
+        const std::string cmd = DriverCommands::String(req, "cmd");
+        const DriverHandler* h = DriverCommands::Find(cmd);
+        if (!h) throw DriverError("unknown command \"" + cmd + "\"");
+        answer = (*h)(req, *this);
+        if (!answer.is_object()) answer = nlohmann::json::object();
+        answer["ok"] = true;
+    } catch (const DriverError& ex) {
+        answer = {{"ok", false}, {"error", ex.what()}};
+    } catch (const std::exception& ex) {
+        answer = {{"ok", false}, {"error", std::string("command failed: ") + ex.what()}};
+    }
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+int App::RunHeadless(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!engine_->quitRequested && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << HandleLine(line) << '\n';
+        out.flush();
+    }
+    return 0;
+}
+
+int App::RunWindow() {
+    auto& e = *engine_;
+    int w = options_.screenWidth > 0 ? options_.screenWidth : 540;
+    int h = options_.screenHeight > 0 ? options_.screenHeight : 972;
+    SDL_Window* win = SDL_CreateWindow("Tumblewick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win) {
+        std::cerr << "cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    auto renderer = tw::SdlRenderer::CreateForWindow(win);
+    if (!renderer) {
+        std::cerr << "cannot draw into the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(win);
+        return 1;
+    }
+    SDL_Renderer* sdlr = SDL_GetRenderer(win);
+    e.SetRenderer(std::move(renderer));
+    auto outputSize = [&] {
+        int ow = w, oh = h;
+        if (sdlr) SDL_GetRendererOutputSize(sdlr, &ow, &oh);
+        e.device.screenWidth = ow;
+        e.device.screenHeight = oh;
+    };
+    outputSize();
+    auto toPixels = [&](int x, int y) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(win, &ww, &wh);
+        return tw::Vec2{float(x) * float(e.device.screenWidth) / float(ww), float(y) * float(e.device.screenHeight) / float(wh)};
+    };
+    SDL_StartTextInput();
+    auto last = std::chrono::steady_clock::now();
+    while (!e.quitRequested) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT: e.Quit(); break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) outputSize();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT)
+                        e.input.Queue({tw::PointerEvent::Type::Down, toPixels(ev.button.x, ev.button.y), 0});
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT)
+                        e.input.Queue({tw::PointerEvent::Type::Up, toPixels(ev.button.x, ev.button.y), 0});
+                    break;
+                case SDL_MOUSEMOTION:
+                    e.input.Queue({tw::PointerEvent::Type::Move, toPixels(ev.motion.x, ev.motion.y), 0});
+                    break;
+                case SDL_TEXTINPUT: e.input.QueueText(ev.text.text); break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_BACKSPACE) e.input.QueueBackspace();
+                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.input.SetBackKey(true);
+                    break;
+                case SDL_KEYUP:
+                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.input.SetBackKey(false);
+                    break;
+                default: break;
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt > 0.1) dt = 0.1;  // a stall (window drag) must not jump the timeline
+        if (dt <= 0) dt = 1.0 / 60.0;
+        e.Frame(dt);
+        // Without vsync, do not spin faster than about 120 frames a second.
+        const auto spent = std::chrono::steady_clock::now() - now;
+        if (spent < std::chrono::milliseconds(8)) std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
+    }
+    SDL_StopTextInput();
+    e.SetRenderer(std::make_unique<tw::HeadlessRenderer>());
+    SDL_DestroyWindow(win);
+    return 0;
+}

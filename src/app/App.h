@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace tw {
+class Engine;
+class PreferencesStore;
+class ServiceSettings;
+class AudioDevice;
+class RecordingAudioDevice;
+class HttpClient;
+class SdlRenderer;
+}  // namespace tw
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;       // empty: the user's data directory
+    bool haveSeed = false;
+    uint64_t seed = 0;
+    int screenWidth = 0;       // 0: default
+    int screenHeight = 0;
+    bool logStderr = false;
+    std::string firstScene = "StartupScene";
+};
+
+// One run of the game: data directory, log, stores, settings, network, audio,
+// the engine and its first scene; then a window loop or the headless driver.
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+
+    // Prepares everything and loads the first scene; false when the run cannot go on.
+    bool Init();
+    int RunWindow();
+    int RunHeadless(std::istream& in, std::ostream& out);
+    // Handles one driver line and returns the answer line (no newline).
+    std::string HandleLine(const std::string& line);
+
+    // Runs frames of `dt` until `seconds` of game time have passed.
+    void Step(double seconds, double dt = 1.0 / 60.0);
+    bool Screenshot(const std::string& path, std::string& error);
+
+    tw::Engine& engine() { return *engine_; }
+    tw::RecordingAudioDevice* recorder() { return recorder_; }
+    const std::string& dataDir() const { return dataDir_; }
+    const AppOptions& options() const { return options_; }
+
+    static std::string DefaultDataDir();
+
+private:
+    void SetUpAudio(bool tryRealDevice);
+
+    AppOptions options_;
+    std::string dataDir_;
+    std::unique_ptr<tw::PreferencesStore> prefs_;
+    std::unique_ptr<tw::ServiceSettings> settings_;
+    std::unique_ptr<tw::HttpClient> http_;
+    std::unique_ptr<tw::AudioDevice> audio_;
+    tw::RecordingAudioDevice* recorder_ = nullptr;
+    std::unique_ptr<tw::Engine> engine_;
+    std::unique_ptr<tw::SdlRenderer> offscreen_;
+};

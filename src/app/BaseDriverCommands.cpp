@@ -1,0 +1,266 @@
+// The headless driver's general commands: time, scenes, objects, taps, text,
+// keys, stored values, globals, log, sounds, device and screenshots.
+#include <cmath>
+
+#include "app/App.h"
+#include "app/DriverCommands.h"
+#include "app/GLOBALS.h"
+#include "app/GameManager.h"
+#include "platform/AudioDevice.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Services.h"
+#include "platform/Sprite.h"
+#include "platform/UiButton.h"
+#include "platform/UiImage.h"
+#include "platform/UiInput.h"
+#include "platform/UiText.h"
+
+using nlohmann::json;
+
+namespace {
+
+tw::GameObject* FindObject(App& app, const json& req) {
+    const std::string name = DriverCommands::String(req, "name");
+    tw::GameObject* o = app.engine().Find(name);
+    if (!o) throw DriverError("no object named \"" + name + "\"");
+    return o;
+}
+
+json ColorJson(tw::Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+json Describe(tw::GameObject* o) {
+    json j;
+    j["name"] = o->name;
+    j["path"] = o->Path();
+    j["active"] = o->activeInHierarchy();
+    j["activeSelf"] = o->activeSelf();
+    j["scale"] = json::array({o->localScale.x, o->localScale.y, o->localScale.z});
+    const tw::Vec3 p = o->position();
+    j["position"] = json::array({p.x, p.y});
+    j["local"] = json::array({o->localPosition.x, o->localPosition.y});
+    j["rotation"] = json::array({o->localRotation.x, o->localRotation.y, o->localRotation.z});
+    if (auto* t = o->Get<tw::UiText>()) {
+        j["text"] = t->text;
+        j["color"] = ColorJson(t->color);
+    }
+    if (auto* in = o->Get<tw::UiInput>()) j["text"] = in->text;
+    if (auto* b = o->Get<tw::UiButton>()) {
+        j["interactable"] = b->interactable;
+        if (!j.contains("text"))
+            if (auto* label = o->Find("Text"))
+                if (auto* lt = label->Get<tw::UiText>()) j["text"] = lt->text;
+    }
+    if (auto* im = o->Get<tw::UiImage>()) {
+        j["color"] = ColorJson(im->color);
+        j["fill"] = im->fillAmount;
+    }
+    if (auto* sp = o->Get<tw::Sprite>()) {
+        j["color"] = ColorJson(sp->color);
+        j["order"] = sp->order;
+    }
+    j["children"] = o->ChildCount();
+    return j;
+}
+
+int Frames(double seconds, double dt) { return int(std::ceil(seconds / dt - 1e-9)); }
+
+}  // namespace
+
+TW_DRIVER_COMMAND("step", [](const json& req, App& app) {
+    const double seconds = DriverCommands::Number(req, "seconds");
+    const double dt = DriverCommands::NumberOr(req, "dt", 1.0 / 60.0);
+    if (seconds < 0 || !std::isfinite(seconds)) throw DriverError("\"seconds\" must be zero or more");
+    if (dt <= 0 || !std::isfinite(dt)) throw DriverError("\"dt\" must be above zero");
+    app.Step(seconds, dt);
+    return json{{"time", app.engine().clock.time}, {"scene", app.engine().activeSceneName()}};
+});
+
+TW_DRIVER_COMMAND("scene", [](const json&, App& app) { return json{{"scene", app.engine().activeSceneName()}}; });
+
+TW_DRIVER_COMMAND("load", [](const json& req, App& app) {
+    const std::string name = DriverCommands::String(req, "scene");
+    if (!tw::SceneRegistry::Find(name)) throw DriverError("no scene named \"" + name + "\"");
+    app.engine().LoadScene(name);
+    // The load happens at the end of a frame, as in the app.
+    app.engine().Frame(1.0 / 60.0);
+    return json{{"scene", app.engine().activeSceneName()}};
+});
+
+TW_DRIVER_COMMAND("find", [](const json& req, App& app) { return json{{"object", Describe(FindObject(app, req))}}; });
+
+TW_DRIVER_COMMAND("tap", [](const json& req, App& app) {
+    auto& e = app.engine();
+    tw::Vec2 p;
+    if (req.contains("name")) {
+        tw::GameObject* o = FindObject(app, req);
+        e.ScreenCenterOf(o, p);
+    } else {
+        p = {float(DriverCommands::Number(req, "x")), float(DriverCommands::Number(req, "y"))};
+    }
+    e.input.Queue({tw::PointerEvent::Type::Down, p, 0});
+    e.input.Queue({tw::PointerEvent::Type::Up, p, 0});
+    e.lastClickTarget.clear();
+    e.Frame(1.0 / 60.0);
+    json hit = e.lastClickTarget.empty() ? json(nullptr) : json(e.lastClickTarget);
+    return json{{"hit", hit}, {"x", p.x}, {"y", p.y}};
+});
+
+TW_DRIVER_COMMAND("type", [](const json& req, App& app) {
+    tw::GameObject* o = FindObject(app, req);
+    auto* in = o->Get<tw::UiInput>();
+    if (!in) throw DriverError("\"" + o->name + "\" is not a text field");
+    const std::string text = DriverCommands::String(req, "text");
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t len = 1;
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch >= 0xF0) len = 4; else if (ch >= 0xE0) len = 3; else if (ch >= 0xC0) len = 2;
+        in->AppendCharacter(text.substr(i, len));
+        i += len;
+    }
+    return json{{"text", in->text}};
+});
+
+TW_DRIVER_COMMAND("erase", [](const json& req, App& app) {
+    tw::GameObject* o = FindObject(app, req);
+    auto* in = o->Get<tw::UiInput>();
+    if (!in) throw DriverError("\"" + o->name + "\" is not a text field");
+    const double count = DriverCommands::Number(req, "count");
+    for (int n = int(count); n > 0; --n) in->EraseCharacter();
+    return json{{"text", in->text}};
+});
+
+TW_DRIVER_COMMAND("key", [](const json& req, App& app) {
+    const std::string key = DriverCommands::String(req, "key");
+    if (key != "back") throw DriverError("unknown key \"" + key + "\" (known: back)");
+    const double seconds = DriverCommands::NumberOr(req, "seconds", 1.0 / 60.0);
+    auto& e = app.engine();
+    e.input.SetBackKey(true);
+    const int frames = std::max(1, Frames(seconds, 1.0 / 60.0));
+    for (int i = 0; i < frames && !e.quitRequested; ++i) e.Frame(1.0 / 60.0);
+    e.input.SetBackKey(false);
+    return json{{"time", e.clock.time}};
+});
+
+TW_DRIVER_COMMAND("prefs", [](const json&, App&) {
+    json p = json::object();
+    if (tw::Services::prefs)
+        for (const auto& entry : tw::Services::prefs->Entries()) {
+            if (entry.kind == tw::PreferencesStore::Kind::Int) p[entry.key] = entry.intValue;
+            else p[entry.key] = entry.text;
+        }
+    return json{{"prefs", p}};
+});
+
+TW_DRIVER_COMMAND("set_pref", [](const json& req, App&) {
+    const std::string key = DriverCommands::String(req, "key");
+    auto it = req.find("value");
+    if (it == req.end()) throw DriverError("missing field \"value\"");
+    if (it->is_number_integer()) tw::Prefs::SetInt(key, it->get<int>());
+    else if (it->is_string()) tw::Prefs::SetString(key, it->get<std::string>());
+    else throw DriverError("\"value\" must be an integer or a text");
+    return json::object();
+});
+
+namespace {
+
+struct TextField { const char* name; std::string* field; };
+struct IntField { const char* name; int32_t* field; };
+struct FlagField { const char* name; bool GameManager::*field; };
+
+const TextField kTexts[] = {{"userName", &GLOBALS::userName}, {"bot1Name", &GLOBALS::bot1Name},
+                            {"bot2Name", &GLOBALS::bot2Name}, {"bot3Name", &GLOBALS::bot3Name},
+                            {"email", &GLOBALS::email},       {"authToken", &GLOBALS::authToken},
+                            {"refCode", &GLOBALS::refCode},   {"refCodeReward", &GLOBALS::refCodeReward},
+                            {"fb_Userid", &GLOBALS::fb_Userid}, {"Firbase_token_id", &GLOBALS::Firbase_token_id}};
+const IntField kInts[] = {{"coins", &GLOBALS::coins}, {"spinCount", &GLOBALS::spinCount},
+                          {"rewardedAmount", &GLOBALS::rewardedAmount}, {"betAmount", &GLOBALS::betAmount}};
+const FlagField kFlags[] = {{"VsComputer", &GameManager::VsComputer},         {"VsLocalMode", &GameManager::VsLocalMode},
+                            {"GlobalOneOnOne", &GameManager::GlobalOneOnOne}, {"GlobalFourPlayer", &GameManager::GlobalFourPlayer},
+                            {"IstoGameMode", &GameManager::IstoGameMode},     {"LudoGameMode", &GameManager::LudoGameMode}};
+
+}  // namespace
+
+TW_DRIVER_COMMAND("globals", [](const json&, App&) {
+    json g = json::object();
+    for (auto& t : kTexts) g[t.name] = *t.field;
+    for (auto& i : kInts) g[i.name] = *i.field;
+    GameManager& gm = GameManager::Flags();
+    for (auto& f : kFlags) g[f.name] = gm.*(f.field);
+    return json{{"globals", g}};
+});
+
+TW_DRIVER_COMMAND("set_global", [](const json& req, App&) {
+    const std::string name = DriverCommands::String(req, "name");
+    auto it = req.find("value");
+    if (it == req.end()) throw DriverError("missing field \"value\"");
+    for (auto& t : kTexts)
+        if (name == t.name) {
+            if (!it->is_string()) throw DriverError("\"" + name + "\" takes a text");
+            *t.field = it->get<std::string>();
+            return json::object();
+        }
+    for (auto& i : kInts)
+        if (name == i.name) {
+            if (!it->is_number_integer()) throw DriverError("\"" + name + "\" takes an integer");
+            *i.field = it->get<int32_t>();
+            return json::object();
+        }
+    for (auto& f : kFlags)
+        if (name == f.name) {
+            if (!it->is_boolean()) throw DriverError("\"" + name + "\" takes true or false");
+            if (!GameManager::Instance) throw DriverError("there is no GameManager yet");
+            GameManager::Instance->*(f.field) = it->get<bool>();
+            return json::object();
+        }
+    throw DriverError("no global named \"" + name + "\"");
+});
+
+TW_DRIVER_COMMAND("log", [](const json&, App&) { return json{{"lines", tw::Log::Drain()}}; });
+
+TW_DRIVER_COMMAND("sounds", [](const json&, App& app) {
+    json played = json::array();
+    if (auto* rec = app.recorder())
+        for (auto& s : rec->DrainPlayed()) played.push_back(s);
+    return json{{"played", played}};
+});
+
+TW_DRIVER_COMMAND("network", [](const json& req, App& app) {
+    const std::string r = DriverCommands::String(req, "reachability");
+    auto& d = app.engine().device;
+    if (r == "none") d.reachability = tw::Reachability::None;
+    else if (r == "carrier") d.reachability = tw::Reachability::Carrier;
+    else if (r == "lan") d.reachability = tw::Reachability::Lan;
+    else throw DriverError("reachability must be none, carrier or lan");
+    return json{{"reachability", r}};
+});
+
+TW_DRIVER_COMMAND("screen", [](const json& req, App& app) {
+    const double w = DriverCommands::Number(req, "width"), h = DriverCommands::Number(req, "height");
+    if (w < 1 || h < 1 || w > 10000 || h > 10000) throw DriverError("screen size must be 1..10000 pixels");
+    app.engine().device.screenWidth = int(w);
+    app.engine().device.screenHeight = int(h);
+    return json{{"width", int(w)}, {"height", int(h)}};
+});
+
+TW_DRIVER_COMMAND("screenshot", [](const json& req, App& app) {
+    const std::string path = DriverCommands::String(req, "path");
+    std::string error;
+    if (!app.Screenshot(path, error)) throw DriverError("screenshot failed: " + error);
+    return json{{"path", path}};
+});
+
+TW_DRIVER_COMMAND("camera", [](const json&, App& app) {
+    tw::Camera* cam = app.engine().mainCamera();
+    if (!cam) throw DriverError("the scene has no camera");
+    return json{{"size", cam->orthographicSize}, {"rect", json::array({cam->rectX, cam->rectY, cam->rectW, cam->rectH})}};
+});
+
+TW_DRIVER_COMMAND("quit", [](const json&, App& app) {
+    app.engine().Quit();
+    return json::object();
+});

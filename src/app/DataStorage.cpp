@@ -1,0 +1,30 @@
+#include "app/DataStorage.h"
+
+#include "app/GLOBALS.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+std::function<void(const std::string&, const std::string&, const std::string&, int32_t)> DataStorage::cloudWriter;
+
+int32_t DataStorage::GetCoins() { return tw::Prefs::GetInt("coins", 1000); }
+
+void DataStorage::SetCoin(int32_t coin) {
+    tw::Prefs::SetInt("coins", coin);
+    if (tw::Prefs::GetInt("FBLogin") == 1) {
+        if (cloudWriter)
+            cloudWriter(tw::Prefs::GetString("fb_Userid"), tw::Prefs::GetString("User_Name_String"),
+                        GLOBALS::Firbase_token_id, coin);
+        else
+            tw::Log::Write("cloud score copy is not available; the wallet is kept on this device only");
+    }
+}
+
+std::string DataStorage::GetName() {
+    if (tw::Prefs::HasKey("User_Name_String")) return tw::Prefs::GetString("User_Name_String");
+    // A new number on every call, as long as no name is stored.
+    const int n = tw::Engine::Exists() ? tw::Engine::Get().random.Range(1, 999) : 1;
+    return "Guest" + std::to_string(n);
+}
+
+void DataStorage::SetName(const std::string& name) { tw::Prefs::SetString("User_Name_String", name); }
