@@ -158,6 +158,7 @@ CredentialStore::~CredentialStore() = default;
 void CredentialStore::Open(const fs::path& dataDir, Mode mode) {
     values_.clear();
     filePath_.clear();
+    memoryReason_.clear();
     std::error_code ec;
     const fs::path absolute = fs::absolute(dataDir, ec);
     profile_ = (ec ? dataDir : absolute).lexically_normal().string();
@@ -169,15 +170,18 @@ void CredentialStore::Open(const fs::path& dataDir, Mode mode) {
     } else {
         OpenFile(dataDir);
     }
-    Log::Write("credentials: using the " + std::string(Backend()) + " backend");
+    std::string line = "credentials: using the " + std::string(Backend()) + " backend";
+    if (kind_ == Kind::Memory)
+        line += " (" + (memoryReason_.empty() ? std::string("no data directory") : memoryReason_) +
+                "); credentials are kept for this run only";
+    Log::Write(line);
 }
 
 void CredentialStore::OpenFile(const fs::path& dataDir) {
     filePath_ = dataDir / kFileName;
     std::string why;
     kind_ = DirectoryIsWritable(dataDir, &why) ? Kind::File : Kind::Memory;
-    if (kind_ == Kind::Memory)
-        Log::Write("credentials: " + why + "; credentials are kept in memory for this run only");
+    if (kind_ == Kind::Memory) memoryReason_ = why;
 
     std::error_code ec;
     if (!fs::exists(filePath_, ec)) return;
@@ -196,19 +200,23 @@ void CredentialStore::OpenFile(const fs::path& dataDir) {
         return;
     }
     json doc = json::parse(*text, nullptr, false);
-    const bool shapeOk = !doc.is_discarded() && doc.is_object() && doc.contains("entries") && doc["entries"].is_object();
+    const bool shapeOk = !doc.is_discarded() && doc.is_object() && (!doc.contains("entries") || doc["entries"].is_object());
     if (!shapeOk) {
         if (kind_ == Kind::File) {
             auto moved = MoveAside(filePath_, {}, &why);
             Log::Write("credentials: " + filePath_.string() + " is not a valid credentials file; " +
                        (moved ? "moved to " + moved->string() : "could not be moved aside (" + why + ")") +
                        "; starting without stored credentials");
-            if (!moved) kind_ = Kind::Memory;  // do not overwrite what we could not keep
+            if (!moved) {
+                kind_ = Kind::Memory;  // do not overwrite what we could not keep
+                memoryReason_ = "the damaged credentials file could not be moved aside";
+            }
         } else {
             Log::Write("credentials: " + filePath_.string() + " is not a valid credentials file; ignored");
         }
         return;
     }
+    if (!doc.contains("entries")) return;
     for (auto& [key, value] : doc["entries"].items()) {
         if (value.is_string()) {
             values_[key] = value.get<std::string>();

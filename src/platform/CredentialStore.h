@@ -50,6 +50,7 @@ private:
     Kind kind_ = Kind::None;
     std::string profile_;  // distinguishes data directories in the secret service
     std::filesystem::path filePath_;
+    std::string memoryReason_;  // why the memory backend, for the start-up line
     std::map<std::string, std::string, std::less<>> values_;  // file and memory backends
 };
 

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstring>
+#include <fstream>
 #include <optional>
 
 #include "platform/DataFiles.h"
@@ -89,6 +91,18 @@ Health Examine(sqlite3* db, std::string* problem) {
     return Health::Good;
 }
 
+// A non-empty file must start with the engine's 16-byte magic text.
+bool HasDatabaseHeader(const fs::path& file, std::string* problem) {
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0) return true;
+    std::ifstream in(file, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0) return true;
+    *problem = "not a database";
+    return false;
+}
+
 bool ConfigureDurable(sqlite3* db, std::string* error) {
     // Rollback journal with full syncs: a write that returned is on disk, and
     // the file stays a single file that can be moved aside whole.
@@ -146,7 +160,10 @@ bool PreferencesStore::OpenFile() {
         std::string problem;
         Health health = Health::Damaged;
         sqlite3* probe = nullptr;
-        if (sqlite3_open_v2(filePath_.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        if (!HasDatabaseHeader(filePath_, &problem)) {
+            // Decided without letting the engine open it, so it never discards
+            // a journal that belongs to the damaged file.
+        } else if (sqlite3_open_v2(filePath_.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             if (sqlite3_db_readonly(probe, "main") == 1) {
                 sqlite3_close(probe);
                 OpenMemory("the preferences file is read-only", true);
