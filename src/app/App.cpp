@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 
-void LoadGameSounds(tw::AudioDevice& device);  // GameSounds.cpp
+void LoadGameSounds(tw::AudioDevice& device, bool synthesize);  // GameSounds.cpp
 
 App::App(AppOptions options) : options_(std::move(options)) {}
 
@@ -64,7 +64,7 @@ void App::SetUpAudio(bool tryRealDevice) {
         audio_ = std::move(rec);
     }
     tw::Services::audio = audio_.get();
-    LoadGameSounds(*audio_);
+    LoadGameSounds(*audio_, recorder_ == nullptr);
 }
 
 bool App::Init() {
