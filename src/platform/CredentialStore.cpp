@@ -157,6 +157,7 @@ CredentialStore::~CredentialStore() = default;
 
 void CredentialStore::Open(const fs::path& dataDir, Mode mode) {
     values_.clear();
+    lookedUp_.clear();
     filePath_.clear();
     memoryReason_.clear();
     std::error_code ec;
@@ -249,6 +250,10 @@ bool CredentialStore::WriteFile() {
 
 std::string CredentialStore::Get(std::string_view key) const {
     if (kind_ == Kind::SecretService) {
+        // Each lookup is a round trip to another process; after the first one
+        // the answer is served from memory (all writes go through Set).
+        if (auto it = values_.find(key); it != values_.end()) return it->second;
+        if (lookedUp_.count(key)) return std::string();
         GError* error = nullptr;
         const std::string k(key);
         gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "key", k.c_str(), "profile",
@@ -260,6 +265,8 @@ std::string CredentialStore::Get(std::string_view key) const {
         }
         std::string out = found ? found : "";
         if (found) secret_password_free(found);
+        lookedUp_.insert(k);
+        if (!out.empty()) values_[k] = out;
         return out;
     }
     auto it = values_.find(key);
@@ -270,6 +277,7 @@ bool CredentialStore::Set(std::string_view key, std::string_view value) {
     // Kept in memory first, so a failing backend still serves this run.
     if (value.empty()) values_.erase(std::string(key));
     else values_[std::string(key)] = std::string(value);
+    lookedUp_.insert(std::string(key));
 
     switch (kind_) {
         case Kind::SecretService: {

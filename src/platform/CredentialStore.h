@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,10 @@ private:
     std::string profile_;  // distinguishes data directories in the secret service
     std::filesystem::path filePath_;
     std::string memoryReason_;  // why the memory backend, for the start-up line
-    std::map<std::string, std::string, std::less<>> values_;  // file and memory backends
+    // All values for the file and memory backends; for the secret service, the
+    // ones read or written so far this run.
+    mutable std::map<std::string, std::string, std::less<>> values_;
+    mutable std::set<std::string, std::less<>> lookedUp_;
 };
 
 }  // namespace tw

@@ -1,4 +1,9 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/CredentialStore.h"
 #include "ServiceTestSupport.h"
@@ -17,6 +22,33 @@ TEST(CredentialStore, WithoutASessionBusTheAutomaticChoiceIsThePrivateFile) {
     store.Open(dir.path(), CredentialStore::Mode::Auto);
     EXPECT_EQ(store.Backend(), "private-file");
     EXPECT_EQ(log.CountContaining("credentials: using the private-file backend"), 1u);
+}
+
+// A private session bus of our own with no secret service on it: the probe
+// asks, hears no, and the file is used.
+TEST(CredentialStore, ASessionBusWithoutASecretServiceFallsBackToTheFile) {
+    if (std::system("command -v dbus-daemon >/dev/null 2>&1") != 0) GTEST_SKIP() << "no dbus-daemon";
+    if (fs::exists("/usr/share/dbus-1/services/org.freedesktop.secrets.service"))
+        GTEST_SKIP() << "a secret service would be started on the bus";
+    FILE* p = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    ASSERT_NE(p, nullptr);
+    char address[512] = {}, pid[32] = {};
+    const bool read = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
+    ::pclose(p);
+    ASSERT_TRUE(read);
+    address[std::strcspn(address, "\n")] = 0;
+    const pid_t daemon = pid_t(std::atol(pid));
+    ASSERT_GT(daemon, 0);
+    {
+        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
+        TempDir dir;
+        CredentialStore store;
+        store.Open(dir.path(), CredentialStore::Mode::Auto);
+        EXPECT_EQ(store.Backend(), "private-file");
+        EXPECT_TRUE(store.Set("UserToken", "t"));
+        EXPECT_TRUE(fs::exists(dir / CredentialStore::kFileName));
+    }
+    ::kill(daemon, SIGTERM);
 }
 
 TEST(CredentialStore, ValuesRoundTripThroughAPrivateFile) {
