@@ -20,6 +20,10 @@ namespace {
 constexpr int kApplicationId = 0x5457504B;  // "TWPK"
 constexpr int kSchemaVersion = 1;
 
+// How long a statement waits for another connection's lock before failing;
+// short, since it is spent inside a frame.
+constexpr int kBusyWaitMs = 250;
+
 constexpr std::string_view kIntKind = "int";
 constexpr std::string_view kTextKind = "text";
 
@@ -63,13 +67,19 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string* 
     return out;
 }
 
-enum class Health { Good, Empty, Damaged };
+enum class Health { Good, Empty, Damaged, Busy };
+
+bool IsBusy(sqlite3* db) {
+    const int code = sqlite3_errcode(db);
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 // Looks at an open database: is it sound, empty (fresh), or something we must
 // not use (not a database, failing the integrity check, not our layout)?
 Health Examine(sqlite3* db, std::string* problem) {
     auto integrity = QueryText(db, "PRAGMA integrity_check", problem);
-    if (!integrity) return Health::Damaged;
+    // Locked by another running copy of the game is not damage.
+    if (!integrity) return IsBusy(db) ? Health::Busy : Health::Damaged;
     if (*integrity != "ok") {
         *problem = "integrity check failed: " + integrity->substr(0, 200);
         return Health::Damaged;
@@ -164,12 +174,18 @@ bool PreferencesStore::OpenFile() {
             // Decided without letting the engine open it, so it never discards
             // a journal that belongs to the damaged file.
         } else if (sqlite3_open_v2(filePath_.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(probe, kBusyWaitMs);
             if (sqlite3_db_readonly(probe, "main") == 1) {
                 sqlite3_close(probe);
                 OpenMemory("the preferences file is read-only", true);
                 return true;
             }
             health = Examine(probe, &problem);
+            if (health == Health::Busy) {
+                sqlite3_close(probe);
+                OpenMemory("the preferences file is in use by another program (" + problem + ")", true);
+                return true;
+            }
         } else {
             problem = ErrorText(probe);
         }
@@ -189,7 +205,7 @@ bool PreferencesStore::OpenFile() {
 
     std::string error;
     if (sqlite3_open_v2(filePath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-        !ConfigureDurable(db_, &error)) {
+        sqlite3_busy_timeout(db_, kBusyWaitMs) != SQLITE_OK || !ConfigureDurable(db_, &error)) {
         Log::Write("preferences: cannot open " + filePath_.string() + ": " + (error.empty() ? ErrorText(db_) : error));
         sqlite3_close(db_);
         db_ = nullptr;
@@ -198,7 +214,7 @@ bool PreferencesStore::OpenFile() {
     std::string problem;
     const Health health = Examine(db_, &problem);
     if ((health == Health::Empty && !Exec(db_, kCreateSchema, &error)) || health == Health::Damaged ||
-        !PrepareStatements()) {
+        health == Health::Busy || !PrepareStatements()) {
         Log::Write("preferences: cannot set up " + filePath_.string() + ": " +
                    (!error.empty() ? error : !problem.empty() ? problem : ErrorText(db_)));
         Close();
@@ -223,7 +239,7 @@ void PreferencesStore::OpenMemory(const std::string& why, bool copyFromFile) {
         sqlite3* source = nullptr;
         std::string problem;
         if (sqlite3_open_v2(filePath_.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            Examine(source, &problem) == Health::Good) {
+            sqlite3_busy_timeout(source, kBusyWaitMs) == SQLITE_OK && Examine(source, &problem) == Health::Good) {
             if (sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source, "main")) {
                 sqlite3_backup_step(backup, -1);
                 copied = sqlite3_backup_finish(backup) == SQLITE_OK;

@@ -252,6 +252,29 @@ TEST(PreferencesStore, AnUnwritableDataDirectoryFallsBackToMemory) {
     EXPECT_EQ(prefs.GetString("UserToken"), "memory-only-token");
 }
 
+TEST(PreferencesStore, AFileLockedByAnotherProgramIsNotTakenForDamage) {
+    TempDir dir;
+    {
+        PreferencesStore prefs;
+        ASSERT_TRUE(prefs.Open(dir.path(), kFileOnly));
+        prefs.SetInt("coins", 777);
+    }
+    RawDb other(dir / PreferencesStore::kFileName);
+    other.Exec("BEGIN EXCLUSIVE");
+    LogCapture log;
+    PreferencesStore prefs;
+    EXPECT_FALSE(prefs.Open(dir.path(), kFileOnly));
+    EXPECT_EQ(prefs.Where(), PreferencesStore::Storage::Memory);
+    EXPECT_EQ(log.CountContaining("in use"), 1u);
+    EXPECT_FALSE(log.AnyContains("damaged"));
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.sqlite3.damaged-").empty());
+    other.Exec("ROLLBACK");
+    prefs.Close();
+    PreferencesStore later;
+    ASSERT_TRUE(later.Open(dir.path(), kFileOnly));
+    EXPECT_EQ(later.GetInt("coins"), 777);
+}
+
 TEST(PreferencesStore, CredentialsGoToTheCredentialFileNeverToTheDatabase) {
     TempDir dir;
     const std::string token = "eyJhbGciOiJIUzI1NiJ9.token-Secret-7781.sig";
