@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/LoadingAnimationScript.h"
 #include "opponents/AvatarArt.h"
 #include "opponents/PlayerManagerClass.h"
 #include "opponents/PlayerTurnProgressBarScript.h"
@@ -78,8 +79,7 @@ void BuildSeatPanels(tw::Scene& scene, GameObject* canvas) {
     kit::Shade(loading, "Shade")->Get<tw::UiImage>()->color = tw::Color(0.05f, 0.07f, 0.18f, 0.94f);
     kit::Text(loading, "Title", {0, 640}, {960, 110}, "Finding players", 84, {1, 1, 1, 1}, true);
     kit::Text(loading, "Subtitle", {0, 540}, {960, 70}, "Matching you with players online", 44, {1, 1, 1, 0.7f});
-    GameObject* spinner = kit::Image(loading, "Spinner", {0, -700}, {120, 120}, kit::icon::Spinner());
-    (void)spinner;
+    kit::Image(loading, "Spinner", {0, -700}, {120, 120}, kit::icon::Spinner())->Add<LoadingAnimationScript>();
     constexpr Vec2 kEntryPos[4] = {{0, -380}, {-250, 130}, {0, 130}, {250, 130}};
     for (int s = 0; s < 4; ++s) {
         GameObject* entry = SeatWidgets(loading, "LoadingEntry" + std::to_string(s), kEntryPos[s], {230, 300}, s, false,
