@@ -1,0 +1,560 @@
+#include "match/MatchRules.h"
+
+namespace tw::match {
+namespace {
+
+// The token the game's static TokenController.Instance points at: the last one created,
+// Yellow's token 3 (tokens are made in passes of Blue, Red, Green, Yellow). The turn skip
+// and the skip of a finished seat clear only its move flags.
+constexpr int kInstanceSeat = 3;
+constexpr int kInstanceToken = 3;
+
+void ClearMoveFlags(TokenState& t) {
+    t.b_OnSafePosion = false;
+    t.b_TokenKilled = false;
+    t.b_Temp_Killed = false;
+}
+
+void UnselectAll(MatchState& s) {
+    for (auto& seat : s.TokenList)
+        for (auto& t : seat) t.b_Selectable = false;
+}
+
+bool AllAtHome(const MatchState& s, int seat) {
+    for (const auto& t : s.TokenList[size_t(seat)])
+        if (t.TokenPositionValue != -1) return false;
+    return true;
+}
+
+int FinishedCount(const MatchState& s, int seat) {
+    int n = 0;
+    for (const auto& t : s.TokenList[size_t(seat)]) n += t.TokenPositionValue == s.Winning_Position - 1;
+    return n;
+}
+
+int SeatsInPlayCount(const MatchState& s) {
+    int n = 0;
+    for (bool b : s.b_SeatInPlay) n += b;
+    return n;
+}
+
+}  // namespace
+
+// ---- Seats -----------------------------------------------------------------------
+
+std::array<bool, kSeatCount> SeatsInPlay(int playersSelected) {
+    switch (playersSelected) {
+        case 4: return {true, true, true, true};
+        case 3: return {true, true, true, false};
+        default: return {true, false, true, false};
+    }
+}
+
+int NextSeat(int playersSelected, int seat) {
+    switch (playersSelected) {
+        case 4: return (seat + 1) & 3;
+        case 3: return seat >= 2 ? 0 : seat + 1;
+        default: return seat == 0 ? 2 : 0;
+    }
+}
+
+bool AutomaticMovementTakesPart(int playersSelected, int seat) {
+    switch (seat) {
+        case 0: return true;
+        case 1: return playersSelected > 2;
+        case 2: return playersSelected > 1;
+        case 3: return playersSelected == 4;
+        default: return false;
+    }
+}
+
+// ---- Rolling ---------------------------------------------------------------------
+
+bool CanHumanRoll(const MatchState& s, ModeFlags mode) {
+    if (!s.b_CanRollDice || s.b_IsTokenMoving) return false;
+    return (mode.VsComputer && s.i_TurnNo == 0) || mode.VsLocalMode;
+}
+
+void Check_Eight_Increament(MatchState& s) {
+    if (AllAtHome(s, s.i_TurnNo)) ++s.Eight_Increament_Value[size_t(s.i_TurnNo)];
+}
+
+// ---- Selection -------------------------------------------------------------------
+
+SelectionResult SelectionPass(MatchState& s) {
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        int home = 0;
+        if (s.b_SeatInPlay[size_t(seat)])
+            for (const auto& t : s.TokenList[size_t(seat)]) home += t.TokenPositionValue == -1;
+        s.i_Home_Count[size_t(seat)] = int8_t(home);
+    }
+    SelectionResult r;
+    const int seat = s.i_TurnNo;
+    const int v = s.i_DiceValue;
+    const int w = s.Winning_Position;
+    const int record = s.Player_Record[size_t(seat)];
+    const int home = s.i_Home_Count[size_t(seat)];
+    for (int i = 0; i < kTokensPerSeat; ++i) {
+        TokenState& t = s.Token(seat, i);
+        const int p = t.TokenPositionValue;
+        SelectBlock b = SelectBlock::None;
+        if (v != 6 && p == -1)
+            b = SelectBlock::NeedsSix;
+        else if (p + v > w - 1)
+            b = SelectBlock::Overshoot;
+        else if (p + v + 1 == w && record == 0)
+            b = SelectBlock::FinishingLock;
+        else if (v == 6 && p == -1 && home == 1 && record <= 1)
+            b = SelectBlock::HomeLock;
+        r.block[size_t(i)] = b;
+        t.b_Selectable = b == SelectBlock::None;
+        r.selectableCount += t.b_Selectable;
+    }
+    return r;
+}
+
+bool CheckWinLockForToken(MatchState& s) {
+    const int seat = s.i_TurnNo;
+    if (!s.b_SeatInPlay[size_t(seat)] || s.Player_Record[size_t(seat)] > 0) return false;
+    for (const auto& t : s.TokenList[size_t(seat)]) {
+        if (t.TokenPositionValue > s.Winning_Position - 7) {
+            s.Player_Record[size_t(seat)] = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+int AutomaticMovementPick(const MatchState& s) {
+    const int seat = s.i_TurnNo;
+    if (!AutomaticMovementTakesPart(s.PLAYERS_SELECTED, seat)) return -1;
+    const int v = s.i_DiceValue;
+    if (v == 6 && AllAtHome(s, seat)) return 3;
+    int count = 0;
+    int first = -1;
+    for (int i = 0; i < kTokensPerSeat; ++i) {
+        if (s.Token(seat, i).b_Selectable) {
+            if (first < 0) first = i;
+            ++count;
+        }
+    }
+    if (count == 1) return first;
+    if (count == s.i_Home_Count[size_t(seat)] && count > 1 && v == 6) return first;
+    return -1;
+}
+
+bool Turn_Skip(MatchState& s) {
+    for (const auto& t : s.TokenList[size_t(s.i_TurnNo)])
+        if (t.b_Selectable) return false;
+    s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, s.i_TurnNo);
+    ClearMoveFlags(s.Token(kInstanceSeat, kInstanceToken));
+    s.b_IsTokenMoving = false;
+    s.b_CanRollDice = true;
+    return true;
+}
+
+// ---- Touch -----------------------------------------------------------------------
+
+TouchBlock TouchTest(const MatchState& s, int seat, int token, bool highlighted) {
+    if (!highlighted) return TouchBlock::NotHighlighted;
+    const TokenState& t = s.Token(seat, token);
+    if (s.i_DiceValue == 6 && t.TokenPositionValue == -1 && seat == s.i_TurnNo &&
+        s.i_Home_Count[size_t(seat)] == 1 && s.Player_Record[size_t(seat)] != 2)
+        return TouchBlock::HomeLock;
+    if (s.b_IsTokenMoving) return TouchBlock::TokenMoving;
+    if (s.b_CanRollDice) return TouchBlock::NotRolled;
+    if (s.i_TurnNo != seat) return TouchBlock::NotYourTurn;
+    return TouchBlock::None;
+}
+
+// ---- The walk --------------------------------------------------------------------
+
+void BeginMove(MatchState& s, int seat, int token) {
+    s.Token(seat, token).i_TempDiceValueForMovement = int8_t(s.i_DiceValue);
+}
+
+StepResult MoveCoins(MatchState& s, const BoardData& board, int seat, int token) {
+    TokenState& t = s.Token(seat, token);
+    const int w = s.Winning_Position;
+    StepResult r;
+    if (s.i_DiceValue == 6 && t.TokenPositionValue == -1) {
+        t.i_TempDiceValueForMovement = 0;
+        t.b_TokenKilled = true;
+        if (!s.b_SeatInPlay[size_t(seat)]) return r;
+        s.b_IsTokenMoving = true;
+        t.TokenPositionValue = 0;
+        r.kind = StepKind::LeftHome;
+        r.pathIndex = 0;
+        r.cellIndex = board.TokenCellList[size_t(seat)][0];
+        return r;
+    }
+    r.pathIndex = t.TokenPositionValue;
+    if (t.i_TempDiceValueForMovement > 0) {
+        if (t.TokenPositionValue == -1) return r;
+        // A walk never passes the final cell; should a caller ask for more steps than
+        // the path has, the walk simply ends there.
+        if (t.TokenPositionValue < w - 1) {
+            s.b_IsTokenMoving = true;
+            ++t.TokenPositionValue;
+            --t.i_TempDiceValueForMovement;
+            r.kind = StepKind::Step;
+            r.pathIndex = t.TokenPositionValue;
+            r.cellIndex = board.TokenCellList[size_t(seat)][size_t(t.TokenPositionValue)];
+            r.winningSound = t.TokenPositionValue == w - 1;
+            return r;
+        }
+        t.i_TempDiceValueForMovement = 0;
+    }
+    if (t.TokenPositionValue == -1) return r;
+    r.kind = t.b_TokenKilled ? StepKind::EndComplete : StepKind::EndLanding;
+    return r;
+}
+
+StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int token) {
+    StepResult r = MoveCoins(s, board, seat, token);
+    while (r.kind == StepKind::Step) r = MoveCoins(s, board, seat, token);
+    return r;
+}
+
+// ---- Landing ---------------------------------------------------------------------
+
+KillResult KillToken(MatchState& s, const MatchContext& ctx, int seat, int token) {
+    const BoardData& board = *ctx.board;
+    TokenState& mover = s.Token(seat, token);
+    const int p = mover.TokenPositionValue;
+    const uint8_t u = board.pathCellId[size_t(seat)][size_t(p)];
+    KillResult r;
+    r.landingCell = u;
+    if (board.isSafeNumber[u]) {
+        mover.b_OnSafePosion = true;
+        r.safe = true;
+    } else {
+        for (int other = 0; other < kSeatCount; ++other) {
+            if (other == seat || !s.b_SeatInPlay[size_t(other)]) continue;
+            for (int j = 0; j < kTokensPerSeat; ++j) {
+                TokenState& t = s.Token(other, j);
+                if (t.TokenPositionValue < 0 || board.pathCellId[size_t(other)][size_t(t.TokenPositionValue)] != u)
+                    continue;
+                mover.b_Temp_Killed = true;  // the first capture's tween carries the completion
+                t.TokenPositionValue = -1;
+                mover.b_TokenKilled = true;
+                if (s.Player_Record[size_t(seat)] == 0) s.Player_Record[size_t(seat)] = 1;
+                r.captured[r.capturedCount++] = TokenRef{int8_t(other), int8_t(j)};
+            }
+        }
+        if (mover.b_TokenKilled) return r;
+    }
+    if (p == s.Winning_Position - 1) {
+        r.reachedFinal = true;
+        r.winner = CheckWinner(s, ctx);
+        mover.b_TokenKilled = true;
+    }
+    return r;
+}
+
+MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int token) {
+    TokenState& t = s.Token(seat, token);
+    const int turn = s.i_TurnNo;
+    const int v = s.i_DiceValue;
+    MoveCompleteResult r;
+    r.placeHomeAndFinished = t.b_TokenKilled;
+    // With a capture, exit or finish on a roll other than six the seat keeps the turn
+    // and the hand-over places the token instead.
+    r.placeMovedToken = !(t.b_TokenKilled && v != 6);
+    int8_t& record = s.Player_Record[size_t(turn)];
+    r.hideFinishingLock = record > 0;
+    if (record != 2 && FinishedCount(s, turn) > 0) {
+        record = 2;
+        r.recordBecame2 = true;
+    }
+    const bool passes = v != 6 && !t.b_TokenKilled;
+    if (s.PLAYERS_SELECTED == 4 && v != 6) {
+        r.debugLines[r.debugLineCount++] = "111";
+        if (turn < 3) {
+            r.debugLines[r.debugLineCount++] = "222";
+            if (passes) r.debugLines[r.debugLineCount++] = "333";
+        } else {
+            r.debugLines[r.debugLineCount++] = "444";
+            if (passes) r.debugLines[r.debugLineCount++] = "555";
+        }
+    }
+    if (passes) s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, turn);
+    r.keepsTurn = !passes;
+    UnselectAll(s);
+    ClearMoveFlags(t);
+    s.b_IsTokenMoving = false;
+    s.b_CanRollDice = true;
+    return r;
+}
+
+SkipWinnerResult SkipWinner(MatchState& s) {
+    SkipWinnerResult r;
+    bool anyOpen = false;
+    for (int seat = 0; seat < kSeatCount; ++seat) anyOpen |= s.b_SeatInPlay[size_t(seat)] && !s.b_PlayerWin[size_t(seat)];
+    if (!anyOpen) {
+        // Every seat finished: the game would hand over forever; stop instead.
+        r.handOver = false;
+        return r;
+    }
+    while (s.b_SeatInPlay[size_t(s.i_TurnNo)] && s.b_PlayerWin[size_t(s.i_TurnNo)]) {
+        s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, s.i_TurnNo);
+        UnselectAll(s);
+        ClearMoveFlags(s.Token(kInstanceSeat, kInstanceToken));
+        s.b_IsTokenMoving = false;
+        s.b_CanRollDice = true;
+        ++r.skipped;
+    }
+    return r;
+}
+
+void RefreshTokenCellNo(MatchState& s, const BoardData& board) {
+    int seats = 0;
+    switch (s.PLAYERS_SELECTED) {
+        case 4: seats = 0b1111; break;
+        case 3: seats = 0b0111; break;
+        case 2: seats = 0b0101; break;
+        default: return;
+    }
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        if (!(seats >> seat & 1)) continue;
+        for (auto& t : s.TokenList[size_t(seat)])
+            if (t.TokenPositionValue >= 0)
+                t.TokenCellNo = board.pathCellId[size_t(seat)][size_t(t.TokenPositionValue)];
+    }
+}
+
+// ---- Finishing -------------------------------------------------------------------
+
+std::array<uint8_t, kSeatCount> CheckCrown(const MatchState& s) {
+    std::array<uint8_t, kSeatCount> crowns{};
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        if (!s.b_SeatInPlay[size_t(seat)] || s.b_PlayerWin[size_t(seat)]) continue;
+        for (int k = 0; k < kTokensPerSeat; ++k)
+            if (s.Token(seat, k).TokenPositionValue == s.Winning_Position - 1) crowns[size_t(seat)] |= uint8_t(1u << k);
+    }
+    return crowns;
+}
+
+namespace {
+constexpr std::array<std::string_view, 3> kComputerNames{"Computer1", "Computer2", "Computer3"};
+}
+
+std::optional<std::string_view> WinnerListName(ModeFlags mode, const SeatNames& names, int seat) {
+    if (seat < 0 || seat >= kSeatCount) return std::nullopt;
+    if (mode.VsLocalMode) return names.PLAYER_NAME[size_t(seat)];
+    if (mode.GlobalOneOnOne || mode.GlobalFourPlayer)
+        return seat == 0 ? std::string_view(names.userName) : std::string_view(names.botName[size_t(seat - 1)]);
+    if (mode.VsComputer)
+        return seat == 0 ? std::string_view(names.User_Name_String) : kComputerNames[size_t(seat - 1)];
+    return std::nullopt;
+}
+
+std::optional<std::string_view> UnfinishedRowName(ModeFlags mode, const SeatNames& names, int playersSelected,
+                                                  int seat) {
+    if (seat < 0 || seat >= kSeatCount) return std::nullopt;
+    const bool twoSeats = playersSelected != 3 && playersSelected != 4;
+    if (mode.VsLocalMode) return names.PLAYER_NAME[size_t(seat)];
+    const bool global = mode.GlobalOneOnOne || mode.GlobalFourPlayer;
+    if (!global && !mode.VsComputer) return std::nullopt;
+    if (seat == 0) {
+        if (global && !twoSeats) return names.userName;
+        return names.User_Name_String;
+    }
+    if (global) return names.botName[size_t(seat - 1)];
+    if (seat == 2 && twoSeats) return kComputerNames[0];
+    return kComputerNames[size_t(seat - 1)];
+}
+
+std::array<std::string_view, kSeatCount> WinnerListNames(const MatchState& s, const MatchContext& ctx) {
+    std::array<std::string_view, kSeatCount> out{};
+    for (int i = 0; i < s.WinnerList.count; ++i)
+        out[size_t(i)] = WinnerListName(ctx.mode, *ctx.names, s.WinnerList.seat[size_t(i)]).value_or("");
+    return out;
+}
+
+WinnerResult CheckWinner(MatchState& s, const MatchContext& ctx) {
+    WinnerResult r;
+    r.smallCrowns = CheckCrown(s);
+    std::array<int, kSeatCount> finished{};
+    for (int seat = 0; seat < kSeatCount; ++seat)
+        if (s.b_SeatInPlay[size_t(seat)] && !s.b_PlayerWin[size_t(seat)]) finished[size_t(seat)] = FinishedCount(s, seat);
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        if (finished[size_t(seat)] != kTokensPerSeat) continue;
+        if (seat == 0) {
+            if (!s.b_PlayerWin[0]) {
+                s.b_PlayerWin[0] = true;
+                // Runs before seat 0's name is in the list, as the game does.
+                r.reward = PlayerRewardedOnWinGame(s, ctx);
+                r.rewardRan = true;
+            }
+        } else {
+            s.b_PlayerWin[size_t(seat)] = true;
+        }
+        r.finishedSeats[r.finishedCount++] = int8_t(seat);
+        if (WinnerListName(ctx.mode, *ctx.names, seat) && s.WinnerList.count < kSeatCount)
+            s.WinnerList.seat[s.WinnerList.count++] = int8_t(seat);
+    }
+    r.gameOver = CheckGameOver(s, ctx);
+    return r;
+}
+
+bool IsEndReached(const MatchState& s) {
+    const int seats = SeatsInPlayCount(s);
+    return seats >= 2 && s.WinnerList.count == seats - 1;
+}
+
+GameOverResult CheckGameOver(MatchState& s, const MatchContext& ctx) {
+    GameOverResult r;
+    const SeatNames& names = *ctx.names;
+    const auto listed = WinnerListNames(s, ctx);
+    for (int i = 0; i < s.WinnerList.count && i < 3; ++i) {
+        const std::string_view n = listed[size_t(i)];
+        if (n == names.PLAYER_NAME[0] || n == names.User_Name_String) r.badge[0] = int8_t(i);
+        if (n == names.PLAYER_NAME[1] || n == kComputerNames[0]) r.badge[1] = int8_t(i);
+        if (n == names.PLAYER_NAME[2] || n == kComputerNames[1]) r.badge[2] = int8_t(i);
+        if (n == names.PLAYER_NAME[3] || n == kComputerNames[2]) r.badge[3] = int8_t(i);
+    }
+    // Exactly at the count: a seat finishing after the end does not end the match twice.
+    if (!IsEndReached(s)) return r;
+    s.b_GameOver = true;
+    r.ended = true;
+    for (int i = 0; i < s.WinnerList.count && i < 3; ++i) r.rows[size_t(i)] = listed[size_t(i)];
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        if (!s.b_SeatInPlay[size_t(seat)] || s.b_PlayerWin[size_t(seat)]) continue;
+        if (auto n = UnfinishedRowName(ctx.mode, names, s.PLAYERS_SELECTED, seat)) r.rows[3] = *n;
+    }
+    r.header = CheckAndSetWinnerPanelHeaderStatus(s, ctx);
+    r.debugLabel = s.PLAYERS_SELECTED == 4 ? "winnercount4play" : "winnercount3play";
+    return r;
+}
+
+HeaderStatus CheckAndSetWinnerPanelHeaderStatus(const MatchState& s, const MatchContext& ctx) {
+    HeaderStatus h;
+    const auto listed = WinnerListNames(s, ctx);
+    for (int i = 0; i < s.WinnerList.count; ++i)
+        if (listed[size_t(i)] == ctx.names->userName) h.place = i;
+    if (ctx.mode.GlobalOneOnOne) {
+        h.winLoseCalled = true;
+        h.win = h.place == 0;
+        h.bonusCoins += WinLoseGame(h.win, ctx.betAmount);
+    }
+    if (ctx.mode.GlobalFourPlayer) {
+        h.winLoseCalled = true;
+        h.win = h.place == 0 || h.place == 1;
+        h.bonusCoins += WinLoseGame(h.win, ctx.betAmount);
+    }
+    return h;
+}
+
+int WinLoseGame(bool winStatus, int betAmount) { return winStatus ? 2 * betAmount : 0; }
+
+namespace {
+struct RewardRow {
+    int bet, oneOnOne, fourFirst, fourSecond;
+};
+constexpr std::array<RewardRow, 5> kRewardTable{{
+    {100, 200, 300, 100},
+    {250, 500, 750, 250},
+    {500, 1000, 1500, 500},
+    {1000, 2000, 3000, 1000},
+    {2500, 5000, 7500, 2500},
+}};
+const RewardRow* FindReward(int bet) {
+    for (const auto& row : kRewardTable)
+        if (row.bet == bet) return &row;
+    return nullptr;
+}
+}  // namespace
+
+// Bets outside the table pay by the table's own multiples.
+int OneOnOneReward(int betAmount) {
+    const RewardRow* row = FindReward(betAmount);
+    return row ? row->oneOnOne : 2 * betAmount;
+}
+
+int FourPlayerReward(int betAmount, int place) {
+    const RewardRow* row = FindReward(betAmount);
+    if (place == 0) return row ? row->fourFirst : 3 * betAmount;
+    if (place == 1) return row ? row->fourSecond : betAmount;
+    return 0;
+}
+
+RewardResult PlayerRewardedOnWinGame(const MatchState& s, const MatchContext& ctx) {
+    RewardResult r;
+    if (ctx.mode.GlobalOneOnOne) {
+        r.rewardedAmount = OneOnOneReward(ctx.betAmount);
+        r.header = CheckAndSetWinnerPanelHeaderStatus(s, ctx);
+    }
+    if (ctx.mode.GlobalFourPlayer) {
+        r.header = CheckAndSetWinnerPanelHeaderStatus(s, ctx);
+        r.rewardedAmount = FourPlayerReward(ctx.betAmount, s.WinnerList.count);
+    }
+    r.paid = ctx.mode.GlobalOneOnOne || ctx.mode.GlobalFourPlayer;
+    return r;
+}
+
+// ---- Debug checks ----------------------------------------------------------------
+
+std::string CheckMatchInvariants(const MatchState& s, const BoardData& board, const MatchState* previous) {
+    const int w = s.Winning_Position;
+    if (w != board.Winning_Position) return "Winning_Position does not match the board";
+    if (s.i_TurnNo < 0 || s.i_TurnNo >= kSeatCount || !s.b_SeatInPlay[size_t(s.i_TurnNo)])
+        return "i_TurnNo " + std::to_string(s.i_TurnNo) + " is not a seat in play";
+    if (s.i_DiceValue < 1 || s.i_DiceValue > 6) return "i_DiceValue out of 1..6";
+    if (s.i_IdenticalDiceValueCount < 0 || s.i_IdenticalDiceValueCount > 2)
+        return "a third six in a row was shown";
+    if (s.b_IsTokenMoving || !s.b_CanRollDice) return "a completed move left the turn flags set";
+
+    std::array<uint8_t, kMaxCells> seatsOnCell{};
+    const auto fail = [](int seat, const char* what) { return "seat " + std::to_string(seat) + ": " + what; };
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const int record = s.Player_Record[size_t(seat)];
+        if (record < 0 || record > 2) return fail(seat, "record out of 0..2");
+        if (previous && record < previous->Player_Record[size_t(seat)]) return fail(seat, "record fell");
+        if (s.Eight_Increament_Value[size_t(seat)] < 0 || s.Eight_Increament_Value[size_t(seat)] > 4)
+            return fail(seat, "all-home counter out of 0..4");
+        int finished = 0;
+        for (int i = 0; i < kTokensPerSeat; ++i) {
+            const TokenState& t = s.Token(seat, i);
+            const int p = t.TokenPositionValue;
+            if (t.Token_Home_Position != i + 1) return fail(seat, "token home spot changed");
+            if (!s.b_SeatInPlay[size_t(seat)]) {
+                if (p != -1) return fail(seat, "not in play but has a token out");
+                continue;
+            }
+            if (p < -1 || p > w - 1) return fail(seat, "token outside its path");
+            if (t.i_TempDiceValueForMovement != 0) return fail(seat, "token still has steps after the move");
+            if (t.b_TokenKilled || t.b_OnSafePosion || t.b_Temp_Killed || t.b_Selectable)
+                return fail(seat, "token kept its move flags");
+            if (p == w - 1) ++finished;
+            if (p >= 0) seatsOnCell[board.TokenCellList[size_t(seat)][size_t(p)]] |= uint8_t(1u << seat);
+        }
+        if (finished > 0 && record != 2) return fail(seat, "finished token without record 2");
+        if (s.b_PlayerWin[size_t(seat)] != (finished == kTokensPerSeat))
+            return fail(seat, "win flag disagrees with its tokens");
+        if (previous && previous->b_PlayerWin[size_t(seat)] && !s.b_PlayerWin[size_t(seat)])
+            return fail(seat, "lost its win flag");
+    }
+    for (int c = 0; c < board.cellCount; ++c) {
+        const uint8_t m = seatsOnCell[size_t(c)];
+        if ((m & (m - 1)) && !board.isSafeNumber[board.G_Cells[size_t(c)].CellUniqueID])
+            return "two seats share the unsafe cell " + std::to_string(c + 1);
+    }
+    const FinishingOrder& order = s.WinnerList;
+    if (order.count > kSeatCount) return "WinnerList too long";
+    for (int i = 0; i < order.count; ++i) {
+        const int seat = order.seat[size_t(i)];
+        if (seat < 0 || seat >= kSeatCount || !s.b_PlayerWin[size_t(seat)]) return "WinnerList holds an unfinished seat";
+        for (int j = 0; j < i; ++j)
+            if (order.seat[size_t(j)] == seat) return "WinnerList repeats a seat";
+    }
+    if (previous) {
+        for (int i = 0; i < previous->WinnerList.count; ++i)
+            if (i >= order.count || order.seat[size_t(i)] != previous->WinnerList.seat[size_t(i)])
+                return "WinnerList changed its earlier places";
+    }
+    if (s.b_GameOver && order.count + 1 < SeatsInPlayCount(s)) return "b_GameOver before the end";
+    return {};
+}
+
+}  // namespace tw::match

@@ -1,0 +1,77 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "match/BoardData.h"
+
+// The match-state value: what GameController and the tokens hold between calls,
+// without any engine object. Small fixed arrays only, so the simulator can copy and
+// scan it cheaply. Per-seat fields that the game numbers 1..4 (Player1_Record..,
+// i_P1_Home_Count.., p1_Eight_Increament_Value.., b_Player1Win.., Token1List..) are
+// arrays indexed by seat 0..3.
+namespace tw::match {
+
+struct TokenState {
+    int8_t TokenPositionValue = -1;         // -1 at home, else index in its seat's path; W - 1 finished
+    int8_t i_TempDiceValueForMovement = 0;  // steps still to start in the current move
+    uint8_t TokenCellNo = 0;                // CellUniqueID of its cell at the last turn start
+    uint8_t Token_Home_Position = 0;        // home spot 1..4
+    bool b_TokenKilled = false;             // this move earns another roll (left home, captured, finished)
+    bool b_OnSafePosion = false;            // this move ended on a safe cell
+    bool b_Temp_Killed = false;             // a capture of this move already carries its completion
+    bool b_Selectable = false;              // the selection state (scale 0.4 in the scene, 0.3 when false)
+};
+static_assert(sizeof(TokenState) == 8);
+
+// Finishing order by seat. The display names the game shows for it are resolved from
+// the mode and the names in play (WinnerListName); a seat is entered only when the
+// mode gave it a name, exactly as the name list would grow.
+struct FinishingOrder {
+    std::array<int8_t, kSeatCount> seat{-1, -1, -1, -1};
+    uint8_t count = 0;
+    bool Contains(int s) const {
+        for (int i = 0; i < count; ++i)
+            if (seat[size_t(i)] == s) return true;
+        return false;
+    }
+};
+
+struct MatchState {
+    // Board facts copied at match start so the rules and strategies need no board for them.
+    BoardKind board = BoardKind::Isto5;
+    int Winning_Position = 0;
+    std::array<uint8_t, kMaxSafe> SafePositons{};  // CellUniqueIDs; the strategies read them as plain numbers
+    uint8_t safeCount = 0;
+    std::array<uint64_t, 2> safeMask{};  // bit n: n is in SafePositons, for lookups without a scan
+    bool IsSafeNumber(int n) const { return n >= 0 && n < 128 && (safeMask[size_t(n >> 6)] >> (n & 63) & 1u); }
+
+    // Seats: the stored "PLAYERS_SELECTED" and the seats it puts in play.
+    int PLAYERS_SELECTED = 0;
+    std::array<bool, kSeatCount> b_SeatInPlay{};
+
+    // Turn and dice.
+    int i_TurnNo = 0;
+    int i_DiceValue = 0;                // the current roll, 1..6 (a static of GameController in the game)
+    int i_LastDiceValue = 0;
+    int i_IdenticalDiceValueCount = 0;  // sixes in a row; only a roll that is not a six clears it
+    bool b_CanRollDice = false;
+    bool b_IsTokenMoving = false;
+    bool b_GameOver = false;
+
+    std::array<int8_t, kSeatCount> Player_Record{};           // 0 none, 1 captured / last six cells, 2 finished one
+    std::array<int8_t, kSeatCount> i_Home_Count{};            // tokens at home at the last selection pass
+    std::array<int8_t, kSeatCount> Eight_Increament_Value{};  // rolls with all four at home since the last forced six
+    std::array<bool, kSeatCount> b_PlayerWin{};               // all four tokens finished
+    FinishingOrder WinnerList;
+
+    std::array<std::array<TokenState, kTokensPerSeat>, kSeatCount> TokenList{};
+
+    TokenState& Token(int seat, int index) { return TokenList[size_t(seat)][size_t(index)]; }
+    const TokenState& Token(int seat, int index) const { return TokenList[size_t(seat)][size_t(index)]; }
+};
+
+// Match start: board facts, every token at home with its home spot (list index i ->
+// spot i + 1), seat 0 to roll, records, counters and flags cleared.
+void InitMatch(MatchState& s, const BoardData& board, int playersSelected);
+
+}  // namespace tw::match

@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "match/BoardData.h"
+#include "match/MatchState.h"
+
+// The computer player's move choice as plain functions: the six strategies and the
+// chain that tries them in order. Each returns the list index of the token of the seat
+// to move (i_TurnNo) that it would move with the current roll, or -1. None of them
+// changes the state: the caller makes the move (BeginMove + MoveCoins) and sets its
+// b_MovementDone. They act for seats 1..3; `allowSeat0` lets seat 0 use them too, as
+// the simulator does for every seat.
+namespace tw::opponents {
+
+using match::BoardData;
+using match::MatchState;
+
+// Which seats have a token standing on each cell of the board container (bit s for
+// seat s). The scene fills it from the cells' token lists (a token's seat is its
+// TokenNo); without a scene, BuildOccupancy derives it from the positions, since at a
+// decision every token on the board stands on its path cell.
+struct CellOccupancy {
+    std::array<uint8_t, match::kMaxCells> seatMask{};
+    void Add(int cellIndex, int seat) { seatMask[size_t(cellIndex)] |= uint8_t(1u << seat); }
+};
+CellOccupancy BuildOccupancy(const MatchState& s, const BoardData& board);
+
+// The capture search's seat constant k: 2, 4, 6 for seats 1, 2, 3 (and 0 for seat 0
+// when it is allowed to play, continuing the same pattern).
+constexpr int CaptureSeatConstant(int seat) { return 2 * seat; }
+
+// A token whose target cell holds a token of another seat, the landing number not a
+// safe number. The target comes from TokenCellNo (refreshed at the turn start) and the
+// roll, not from the path; an index outside G_Cells means no target cell.
+int KillTokenAI(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy, bool allowSeat0 = false);
+// On a six, the first token at home, unless the home lock holds (one token at home
+// and a record below 2).
+int MoveOutOfHome(const MatchState& s, bool allowSeat0 = false);
+// The first token landing exactly on the final cell, once the record is above 0.
+int MoveToWinningPosition(const MatchState& s, bool allowSeat0 = false);
+// The first board token whose landing number is a safe number (and not the final
+// cell); -1 if that token would pass the final cell.
+int MoveTosafeToken(const MatchState& s, bool allowSeat0 = false);
+// The first board token not landing on the final cell, if it stands on the first safe
+// number (only that one comparison can succeed).
+int MoveUnsafeToken(const MatchState& s, bool allowSeat0 = false);
+// The most advanced selectable token (lowest index on ties), if its move is allowed.
+// Deterministic despite the name.
+int RandomMove(const MatchState& s, bool allowSeat0 = false);
+
+enum class Strategy : uint8_t {
+    KillTokenAI,
+    MoveOutOfHome,
+    MoveToWinningPosition,
+    MoveTosafeToken,
+    MoveUnsafeToken,
+    RandomMove,
+    None,  // nothing moved: the caller runs Turn_Skip
+};
+const char* StrategyName(Strategy s);
+
+struct ChainChoice {
+    int token = -1;
+    Strategy by = Strategy::None;
+};
+
+// ComputerAIMovement's chain: the first strategy that picks a token decides. The game
+// over and finished-seat tests come before it (the caller's: no move / Turn_Skip).
+ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
+                             bool allowSeat0 = false);
+
+}  // namespace tw::opponents

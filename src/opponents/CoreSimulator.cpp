@@ -1,0 +1,200 @@
+#include "opponents/CoreSimulator.h"
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "match/MatchRules.h"
+#include "opponents/ComputerStrategies.h"
+#include "platform/Random.h"
+
+namespace tw::opponents {
+namespace {
+
+using namespace tw::match;
+
+// The roster sizes behind the match scene's creation-time draws: 978 names and 20
+// pictures, each drawn below count - 1.
+constexpr int kRosterNameDraw = 977;
+constexpr int kRosterPictureDraw = 19;
+
+const SeatNames& SimulationNames() {
+    static const SeatNames names = [] {
+        SeatNames n;
+        n.User_Name_String = "Player";
+        n.userName = "Player";
+        return n;
+    }();
+    return names;
+}
+
+bool HasBoardToken(const MatchState& s, int seat) {
+    for (const TokenState& t : s.TokenList[size_t(seat)])
+        if (t.TokenPositionValue >= 0) return true;
+    return false;
+}
+
+}  // namespace
+
+MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, int maxRolls) {
+    const BoardData& board = GetBoard(boardKind);
+    tw::Random rng(seedValue);
+    for (int i = 0; i < 3; ++i) rng.Range(0, kRosterNameDraw);
+    for (int i = 0; i < 3; ++i) rng.Range(0, kRosterPictureDraw);
+
+    MatchState s;
+    InitMatch(s, board, players);
+    MatchContext ctx;
+    ctx.board = &board;
+    ctx.mode.VsComputer = true;
+    ctx.names = &SimulationNames();
+    RandomDiceSource dice{&rng};
+
+    MatchRecord rec;
+    int lastRollSeat = -1;
+    bool firstTurn = true;
+#ifdef TW_DEBUG_CHECKS
+    MatchState before = s;
+#endif
+    for (;;) {
+        // Turn start. The match's first turn (seat 0's) does not pass through it.
+        if (!firstTurn) RefreshTokenCellNo(s, board);
+        firstTurn = false;
+        const int seat = s.i_TurnNo;
+        if (s.b_PlayerWin[size_t(seat)]) {
+            if (!SkipWinner(s).handOver) break;
+            continue;
+        }
+        if (rec.rolls >= maxRolls) break;
+
+        // Roll, then the selection pass with the finishing-lock lift right after it.
+        const int v = RollDice(s, dice);
+        ++rec.rolls;
+        rec.sixes += v == 6;
+        if (seat != lastRollSeat) {
+            ++rec.turns;
+            lastRollSeat = seat;
+        }
+        SelectionPass(s);
+        CheckWinLockForToken(s);
+
+        // The decision.
+        if (s.b_GameOver) break;
+        if (s.b_PlayerWin[size_t(seat)]) {
+            if (Turn_Skip(s) && SkipWinner(s).handOver) continue;
+            break;
+        }
+        CellOccupancy occupancy;
+        if (HasBoardToken(s, seat)) occupancy = BuildOccupancy(s, board);
+        const ChainChoice choice = RunStrategyChain(s, board, occupancy, /*allowSeat0=*/true);
+        if (choice.token < 0) {
+            if (Turn_Skip(s) && SkipWinner(s).handOver) continue;
+            break;  // a selectable token nobody moves: the game would wait forever
+        }
+
+        // The move: walk, landing, completion, hand-over.
+        BeginMove(s, seat, choice.token);
+        const StepResult walk = WalkToken(s, board, seat, choice.token);
+        if (walk.kind == StepKind::Nothing) break;  // a pick that cannot move would stall the game
+        if (walk.kind == StepKind::EndLanding) KillToken(s, ctx, seat, choice.token);
+        OnMoveComplete(s, seat, choice.token);
+        if (rec.firstSeat < 0 && s.WinnerList.count > 0) {
+            rec.firstSeat = s.WinnerList.seat[0];
+            rec.firstFinishRolls = rec.rolls;
+        }
+        const bool handOver = SkipWinner(s).handOver;
+#ifdef TW_DEBUG_CHECKS
+        if (rec.invariantError.empty()) {
+            rec.invariantError = CheckMatchInvariants(s, board, &before);
+            before = s;
+        }
+#endif
+        if (s.b_GameOver) {
+            rec.finished = true;
+            break;
+        }
+        if (!handOver) break;
+    }
+    for (int i = 0; i < s.WinnerList.count; ++i) rec.order[size_t(i)] = s.WinnerList.seat[size_t(i)];
+    return rec;
+}
+
+SimSummary RunCoreSimulation(const SimOptions& options) {
+    SimSummary sum;
+    sum.board = BoardName(options.board);
+    sum.players = options.players;
+    sum.matches = options.matches;
+    sum.seed = options.seed;
+
+    const auto start = std::chrono::steady_clock::now();
+    int64_t turns = 0, sixes = 0, firstFinishRolls = 0, firstFinishMatches = 0;
+    for (int i = 0; i < options.matches; ++i) {
+        const uint64_t matchSeed = options.seed * 1000003ull + uint64_t(i);
+        const MatchRecord rec = PlayCoreMatch(options.board, options.players, matchSeed, options.maxRollsPerMatch);
+        sum.total_rolls += rec.rolls;
+        turns += rec.turns;
+        sixes += rec.sixes;
+        if (rec.firstSeat >= 0) {
+            ++sum.wins[size_t(rec.firstSeat)];
+            firstFinishRolls += rec.firstFinishRolls;
+            ++firstFinishMatches;
+        }
+        if (!rec.finished) ++sum.unfinished;
+        if (sum.invariant_error.empty() && !rec.invariantError.empty())
+            sum.invariant_error = "match " + std::to_string(i) + ": " + rec.invariantError;
+    }
+    sum.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if (options.matches > 0) {
+        sum.turns_mean = double(turns) / options.matches;
+        sum.rolls_mean = double(sum.total_rolls) / options.matches;
+    }
+    if (firstFinishMatches > 0) sum.first_finish_rolls_mean = double(firstFinishRolls) / double(firstFinishMatches);
+    if (sum.total_rolls > 0) sum.sixes_rate = double(sixes) / double(sum.total_rolls);
+    if (sum.wall_s > 0) {
+        sum.matches_per_s = options.matches / sum.wall_s;
+        sum.rolls_per_s = double(sum.total_rolls) / sum.wall_s;
+    }
+    return sum;
+}
+
+std::string FormatSummaryText(const SimSummary& s) {
+    char buf[768];
+    std::snprintf(buf, sizeof buf,
+                  "board %s, %d players, %d matches, seed %llu, engine %s\n"
+                  "turns per match      %.2f\n"
+                  "rolls per match      %.2f\n"
+                  "rolls to 1st finish  %.2f\n"
+                  "first finisher       seat0 %lld  seat1 %lld  seat2 %lld  seat3 %lld\n"
+                  "sixes                %.4f of rolls\n"
+                  "unfinished matches   %d\n"
+                  "wall                 %.3f s  (%.0f matches/s, %.0f rolls/s)\n",
+                  s.board.c_str(), s.players, s.matches, static_cast<unsigned long long>(s.seed), s.engine.c_str(),
+                  s.turns_mean, s.rolls_mean, s.first_finish_rolls_mean, static_cast<long long>(s.wins[0]),
+                  static_cast<long long>(s.wins[1]), static_cast<long long>(s.wins[2]),
+                  static_cast<long long>(s.wins[3]), s.sixes_rate, s.unfinished, s.wall_s, s.matches_per_s,
+                  s.rolls_per_s);
+    std::string out = buf;
+    if (!s.invariant_error.empty()) out += "invariant broken     " + s.invariant_error + "\n";
+    return out;
+}
+
+std::string FormatSummaryJson(const SimSummary& s) {
+    nlohmann::ordered_json j;
+    j["board"] = s.board;
+    j["players"] = s.players;
+    j["matches"] = s.matches;
+    j["seed"] = s.seed;
+    j["engine"] = s.engine;
+    j["turns_mean"] = s.turns_mean;
+    j["rolls_mean"] = s.rolls_mean;
+    j["first_finish_rolls_mean"] = s.first_finish_rolls_mean;
+    j["wins"] = s.wins;
+    j["sixes_rate"] = s.sixes_rate;
+    j["wall_s"] = s.wall_s;
+    j["matches_per_s"] = s.matches_per_s;
+    j["rolls_per_s"] = s.rolls_per_s;
+    return j.dump();
+}
+
+}  // namespace tw::opponents
