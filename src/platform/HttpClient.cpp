@@ -119,11 +119,9 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient() {
-    GlobalInit();
-    multi_ = curl_multi_init();
-    if (!multi_) Log::Write("http: cannot create the transfer engine; every request will fail");
-}
+// The transfer engine (and the TLS library behind it) starts with the first
+// request, so a run that never goes online never loads it.
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     for (auto& [id, transfer] : transfers_)
@@ -140,6 +138,12 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Callback onDone) {
     Transfer* t = transfer.get();
     transfers_.emplace(id, std::move(transfer));
 
+    if (!multi_ && !triedStart_) {
+        triedStart_ = true;
+        GlobalInit();
+        multi_ = curl_multi_init();
+        if (!multi_) Log::Write("http: cannot create the transfer engine; every request will fail");
+    }
     t->easy = curl_easy_init();
     if (!t->easy || !multi_) {
         t->failedToStart = true;

@@ -71,6 +71,7 @@ public:
 private:
     struct Transfer;
     void* multi_ = nullptr;
+    bool triedStart_ = false;
     RequestId nextId_ = 1;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
 };
