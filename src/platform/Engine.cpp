@@ -86,7 +86,11 @@ void Engine::FlushAwake(GameObject* root) {
         if (!c->awoken_) { c->awoken_ = true; c->Awake(); }
         if (c->enabled && !c->enabledNotified_ && root->activeInHierarchy()) { c->enabledNotified_ = true; c->OnEnable(); }
     }
-    for (size_t i = 0; i < root->children_.size(); ++i) FlushAwake(root->children_[i].get());
+    // A child may move away while it wakes (to the long-lived objects): walk a snapshot.
+    std::vector<GameObject*> kids;
+    kids.reserve(root->children_.size());
+    for (auto& c : root->children_) kids.push_back(c.get());
+    for (GameObject* c : kids) FlushAwake(c);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {

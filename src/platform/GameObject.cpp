@@ -119,10 +119,11 @@ void GameObject::NotifyActivation(bool nowActive) {
             if (c->enabledNotified_) { c->enabledNotified_ = false; c->OnDisable(); }
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) {
-        GameObject* ch = children_[i].get();
-        if (ch->active_) ch->NotifyActivation(nowActive);
-    }
+    std::vector<GameObject*> kids;
+    kids.reserve(children_.size());
+    for (auto& c : children_) kids.push_back(c.get());
+    for (GameObject* ch : kids)
+        if (ch->active_ && ch->parent_ == this) ch->NotifyActivation(nowActive);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
