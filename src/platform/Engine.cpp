@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -129,7 +130,15 @@ void Engine::Frame(double dt) {
     const float scaled = float(dt) * clock.timeScale;
     clock.unscaledDeltaTime = float(dt);
     clock.deltaTime = scaled;
-    clock.time += dt * double(clock.timeScale);
+    const double ticks = dt * 60.0 * double(clock.timeScale);
+    const double whole = std::round(ticks);
+    if (clock.tickExact && whole >= 1 && std::fabs(ticks - whole) < 1e-6) {
+        clock.ticks += (long long)whole;
+        clock.time = double(clock.ticks) / 60.0;
+    } else {
+        clock.tickExact = false;
+        clock.time += dt * double(clock.timeScale);
+    }
     clock.unscaledTime += dt;
     clock.smoothDeltaTime = clock.frameCount == 0 ? scaled : clock.smoothDeltaTime + (scaled - clock.smoothDeltaTime) * 0.2f;
     ++clock.frameCount;
@@ -172,6 +181,22 @@ void Engine::Frame(double dt) {
         PurgeDestroyed(persistent_->root());
     }
     if (havePendingLoad_) PerformLoad(pendingLoad_);
+}
+
+long long Engine::FrameToNextEvent(long long maxTicks) {
+    double due = std::min(scheduler.NextDue(), tweens.NextEnd());
+    due = std::min(due, scheduler.NextWake(clock.time));
+    long long n = 1;
+    if (std::isfinite(due) && clock.tickExact) {
+        // The first frame boundary at or after `due`, as 1/60 s frames would reach it.
+        const long long target = (long long)std::ceil((due - Scheduler::kEpsilon) * 60.0);
+        n = std::max<long long>(1, target - clock.ticks);
+    } else if (!std::isfinite(due)) {
+        n = maxTicks;
+    }
+    n = std::clamp<long long>(n, 1, std::max<long long>(1, maxTicks));
+    Frame(double(n) / 60.0);
+    return n;
 }
 
 // ---------------------------------------------------------------- input

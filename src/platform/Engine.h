@@ -26,6 +26,10 @@ struct Clock {
     float smoothDeltaTime = 0;  // smoothed frame time
     float timeScale = 1;
     long long frameCount = 0;
+    // Game time in whole 1/60 s ticks while every step has been a whole number of
+    // ticks; then `time` is exactly ticks / 60, however the steps were grouped.
+    long long ticks = 0;
+    bool tickExact = true;
 };
 
 // What a pointer hit.
@@ -74,6 +78,11 @@ public:
 
     // One frame of `dt` seconds (before time scale).
     void Frame(double dt);
+    // Frames of 1/60 s until something is due (a call, a tween's end, a routine's
+    // wait), run as one frame at that frame boundary, at most `maxTicks` ahead.
+    // Same results as stepping every frame, for scenes whose per-frame hooks only
+    // redraw. Returns the ticks advanced.
+    long long FrameToNextEvent(long long maxTicks);
     // Draws the current state to `target` (the window renderer or an offscreen one).
     void Draw(Renderer& target);
 

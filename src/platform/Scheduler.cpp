@@ -82,6 +82,17 @@ double Scheduler::NextDue() const {
     return best;
 }
 
+double Scheduler::NextWake(double now) const {
+    double best = std::numeric_limits<double>::infinity();
+    for (auto& r : routines_) {
+        if (r.dead || r.life.expired()) continue;
+        const auto& w = r.handle.promise().wait;
+        if (w.kind == RoutineWait::Kind::GameTime) best = std::min(best, w.until);
+        else best = std::min(best, now);
+    }
+    return best;
+}
+
 void Scheduler::StartRoutine(Component* owner, std::weak_ptr<int> life, Routine routine, double now, double realNow, long long frame) {
     auto h = routine.Release();
     if (!h) return;

@@ -36,6 +36,9 @@ public:
     void Clear();
     // Earliest due time of any pending call (infinity when none): lets a fast runner skip idle frames.
     double NextDue() const;
+    // Earliest time a routine may need to resume: its game-time wait, or `now`
+    // when it waits on anything else (a frame, a completion, a condition).
+    double NextWake(double now) const;
 
 private:
     struct Call {
