@@ -1,0 +1,89 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Image.h"
+
+namespace tw {
+class GameObject;
+class UiButton;
+class UiText;
+}  // namespace tw
+
+// One per scene (menu and match scenes): the game and mode buttons of the menu, the
+// play operations that load a match scene, the sound buttons and the in-match
+// leave/skip buttons. Scene designs set the references they have; every operation
+// tolerates the ones a scene lacks (a match scene has no LUDOBtn, the menu has no
+// Quit_Panel).
+class Button_Handler : public tw::Component {
+public:
+    static Button_Handler* instance;
+
+    // ---- Scene references --------------------------------------------------------
+    tw::GameObject* Quit_Panel = nullptr;  // leave-match confirmation (match scenes)
+    tw::Picture img_SoundOn;               // pictures of the effects button
+    tw::Picture img_SoundOff;
+    tw::Picture img_MusicOn;               // pictures of the music button (fall back to the sound ones)
+    tw::Picture img_MusicOff;
+    // Sound buttons: the picture goes on the button's "Icon" child (or the button's own image).
+    tw::GameObject* Btn_Sound = nullptr;
+    tw::GameObject* Btn_BGSound = nullptr;
+    tw::UiButton* LUDOBtn = nullptr;  // game buttons: the chosen game's button is not interactable
+    tw::UiButton* ISTOBtn = nullptr;
+    tw::GameObject* OneOnOneBtn = nullptr;  // its picture depends on the game
+    tw::Picture OneOnOneGlobalLudoImage;
+    tw::Picture OneOnOneGlobalIstoImage;
+    tw::Picture twoPlayerLudoImage;
+    tw::Picture threePowerLudoImage;
+    tw::Picture twoPlayerIstoImage;
+    tw::Picture threePowerIstoImage;
+    tw::UiText* OneVsOneCoinText = nullptr;  // found by name at menu start ("CoinBtn1vs1"'s first child)
+    tw::UiText* FourPlayerCoinText = nullptr;
+
+    ~Button_Handler() override;
+    void Awake() override;
+    void Start() override;
+
+    // ---- Game choice ---------------------------------------------------------------
+    void OpenLudoModeScreen();
+    void OpenIstoModeScreen();
+    void ChangeLudoMode();
+    void SetGameModes();
+    void GameModeScreenBackBtn();
+
+    // ---- Mode buttons --------------------------------------------------------------
+    void OnClickLocalMode();
+    void OnClickVsComputer();
+    void OnClickOneOnOneGlobal();
+    void OnClickFourPlayerGlobal();
+
+    // ---- Starting the match --------------------------------------------------------
+    void OnClickPlay();
+    void MultiplayerGameStart();
+    void CheckGameModesScenes();
+
+    // ---- Sound ---------------------------------------------------------------------
+    void OnClickBGSound();
+    void OnClickSound();
+    void OnClickSound_InGame();
+    void ButtonSoundPlay();
+
+    // ---- Menu settings panel -----------------------------------------------------
+    void SettingBtn();
+    void CloseSettingPanel();
+
+    // ---- Match scene ---------------------------------------------------------------
+    void OnClickHome_Name_EditPanel();
+    void OnClickHome_No();
+    void OnClickHome_Yes();
+    void OnClickHome();
+    void SkipBtn();
+
+    // True once this scene has asked for a scene load; a second play tap before the
+    // load happens (loads run at the end of the frame) is ignored.
+    bool LoadRequested() const { return loadRequested_; }
+
+private:
+    void LoadScene(const char* name);
+    void ApplyStoredSound();
+    void SetSoundPicture(tw::GameObject* btn, bool on, bool music);
+    bool loadRequested_ = false;
+};
