@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+
+class TokenController;
+
+// One square of the board, a child of the board container G_Cells. The tokens
+// standing on it are its children, in the order they arrived.
+class CellController : public tw::Component {
+public:
+    static CellController* Instance;  // the last cell that started; no rule depends on which
+
+    int CellUniqueID = 0;  // identity compared by captures and safe tests
+    int CellGameID = 0;    // set with the board; no rule reads it
+
+    ~CellController() override;
+    void Start() override;
+
+    // The tokens on this cell, in list order.
+    std::vector<TokenController*> Tokens() const;
+};

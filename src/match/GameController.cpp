@@ -1,0 +1,533 @@
+#include "match/GameController.h"
+
+#include <deque>
+
+#include "app/AspectRatioScript.h"
+#include "app/DataStorage.h"
+#include "app/GLOBALS.h"
+#include "app/GameManager.h"
+#include "app/SoundHandler.h"
+#include "match/BoardArt.h"
+#include "match/CellController.h"
+#include "match/CrownScript.h"
+#include "match/DiceAnimationScript.h"
+#include "match/GameOverScript.h"
+#include "match/TokenController.h"
+#include "menus/GoogleAdMobController.h"
+#include "opponents/ComputerAI.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Sprite.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+
+namespace rules = tw::match;
+
+GameController* GameController::Instance = nullptr;
+int GameController::i_DiceValue = 0;
+
+namespace {
+
+const char* const kSeatWord[4] = {"Blue", "Red", "Green", "Yellow"};
+
+// Faces the driver queued for the next draws. It lives on a long-lived object, so it
+// survives scene loads and ends with the engine that owns it.
+class QueuedDiceFaces : public tw::Component {
+public:
+    std::deque<int> faces;
+};
+
+QueuedDiceFaces* DiceQueue(bool create) {
+    if (!tw::Engine::Exists()) return nullptr;
+    auto& e = tw::Engine::Get();
+    if (tw::GameObject* o = e.Find("MatchDiceQueue"))
+        if (auto* q = o->Get<QueuedDiceFaces>()) return q;
+    if (!create || !e.activeScene()) return nullptr;
+    tw::GameObject* o = e.activeScene()->Create("MatchDiceQueue");
+    auto* q = o->Add<QueuedDiceFaces>();
+    e.DontDestroyOnLoad(o);
+    return q;
+}
+
+int NextDiceIndex() {
+    if (auto* q = DiceQueue(false); q && !q->faces.empty()) {
+        const int face = q->faces.front();
+        q->faces.pop_front();
+        return face - 1;
+    }
+    return tw::Engine::Get().random.Range(0, 6);
+}
+
+tw::Vec3 V3(tw::match::Vec2 v) { return {v.x, v.y, 0}; }
+
+// Camera sizes of the match start by board and screen ratio.
+bool CameraSizeFor(int boardSelected, tw::Vec2 r, float& size) {
+    auto is = [&](float w, float h) { return AspectRatioScript::Is(r, w, h); };
+    if (boardSelected == 5) {
+        if (is(2, 3)) size = 3.6f;
+        else if (is(75, 128)) size = 4.1f;
+        else if (is(77, 137)) size = 4.2f;
+        else if (is(3, 4)) size = 3.2f;
+        else if (is(3, 5)) size = 4.f;
+        else if (is(5, 8)) size = 3.8f;
+        else size = 4.2f;
+        return true;
+    }
+    if (boardSelected == 7) {
+        if (is(2, 3)) size = 4.3f;
+        else if (is(18, 37) || is(1, 2)) size = 6.f;
+        else if (is(3, 4)) size = 4.f;
+        else size = 5.f;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+GameController::~GameController() {
+    if (Instance == this) Instance = nullptr;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void GameController::Awake() {
+    Instance = this;
+    auto& e = tw::Engine::Get();
+    e.input.multiTouchEnabled = false;
+    const std::string scene = e.activeSceneName();
+    GameManager& gm = GameManager::Flags();
+    // The other seats of a global match are computer players. The 5x5 scene needs the
+    // flag as much as the bigger boards, or its opponents would never move.
+    if (scene == "VsComputer7" || scene == "VsComputerLudo" || scene == "VsComputer5")
+        if (gm.GlobalOneOnOne || gm.GlobalFourPlayer) gm.VsComputer = true;
+    if (scene == "VsComputer7" || scene == "VsComputerLudo") {
+        Winning_Position = scene == "VsComputer7" ? 49 : 57;
+        tw::Log::Write("winning" + std::to_string(Winning_Position));
+    }
+    if (e.device.reachability != tw::Reachability::None && GoogleAdMobController::instance)
+        GoogleAdMobController::instance->RequestBannerAd();
+}
+
+void GameController::Start() {
+    auto& e = tw::Engine::Get();
+    const int boardSelected = tw::Prefs::GetInt("BOARD_SELECTED");
+    const tw::Vec2 ratio = AspectRatioScript::GetAspectRatio(e.device.screenWidth, e.device.screenHeight);
+    float size = 0;
+    if (CameraSizeFor(boardSelected, ratio, size))
+        if (tw::Camera* cam = e.mainCamera()) cam->orthographicSize = size;
+
+    DiceValues.insert(DiceValues.end(), rules::kDiceValues.begin(), rules::kDiceValues.end());
+
+    // Fresh state: every flag, record, counter and token at home, seat 0 to roll. The
+    // path length is the scene's (or the creation step's) and survives the reset.
+    const int sceneWinning = Winning_Position;
+    rules::InitMatch(match, *board, tw::Prefs::GetInt("PLAYERS_SELECTED"));
+    Winning_Position = sceneWinning;
+    if (boardSelected == 5) Winning_Position = 25;
+    i_DiceValue = 0;
+    WinnerList.clear();
+
+    CreateTokens();
+
+    if (SoundHandler* sh = SoundHandler::Instance) {
+        if (tw::Prefs::GetInt("SOUND") != 0) sh->MuteAll();
+        else sh->UnMuteAll();
+        sh->BG_Sound.Stop();
+    }
+
+    // Which seat positions the dice takes, by the stored board choice.
+    diceTable_ = nullptr;
+    if (boardSelected == 5) diceTable_ = &rules::kIsto5Board;
+    else if (boardSelected == 7 && tw::Prefs::GetInt("ISTO") == 1) diceTable_ = &rules::kIsto7Board;
+    else if (boardSelected == 7 && tw::Prefs::GetInt("LUDO") == 1) diceTable_ = &rules::kLudoBoard;
+    // The dice and the turn marker start at seat 0.
+    if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
+    ShowTurnText();
+
+    if (ComputerAI::allSeatsComputer && ComputerAI::Instance)
+        ComputerAI::Instance->Invoke("InvokeComputerRollDice", ComputerAI::kRollDelay,
+                                     [] { ComputerAI::Instance->InvokeComputerRollDice(); });
+}
+
+void GameController::CreateTokens() {
+    auto& e = tw::Engine::Get();
+    const TokenTemplate* templates[4] = {&BlueTokenTemplate, &RedTokenTemplate, &GreenTokenTemplate,
+                                         &YellowTokenTemplate};
+    for (int i = 0; i < rules::kTokensPerSeat; ++i) {
+        for (int seat = 0; seat < rules::kSeatCount; ++seat) {
+            // Seats not in play get no token at all; no rule would read it.
+            if (!match.b_SeatInPlay[size_t(seat)]) continue;
+            const TokenTemplate& tpl = *templates[seat];
+            tw::GameObject* o = e.activeScene()->Create(std::string(kSeatWord[seat]) + "Token(Clone)");
+            o->localPosition = {100, 100, 0};
+            o->size = {1, 1};
+            o->localScale = {kRestScale, kRestScale, kRestScale};
+            auto* sp = o->Add<tw::Sprite>();
+            sp->picture = tpl.body;
+            sp->order = 3;
+            sp->raycastTarget = true;
+            // The selection marker, first child, hidden until a selection pass shows it.
+            tw::GameObject* marker = o->AddChild("Marker");
+            marker->size = {boardart::kMarkerSize, boardart::kMarkerSize};
+            auto* ms = marker->Add<tw::Sprite>();
+            ms->picture = tpl.marker;
+            ms->color = tw::Color::Hex(0xffe066);
+            ms->order = 2;
+            auto* pulse = marker->Add<ArtPulse>();
+            pulse->spinDegPerSecond = 70;
+            pulse->alphaLow = 0.65f;
+            marker->SetActive(false);
+            auto* tc = o->Add<TokenController>(match.Token(seat, i), tpl.TokenNo, i);
+
+            o->SetParent(Holder(seat), true);
+            TokenLists[size_t(seat)].push_back(tc);
+            o->name = std::string(kSeatWord[seat]) + "Token" + std::to_string(i);
+            tc->Token_Home_Position = uint8_t(i + 1);
+            const tw::match::Vec2 spot = rules::kHomeSpots[size_t(i)];
+            o->localPosition = {spot.x, spot.y, 0};
+        }
+    }
+}
+
+// ---------------------------------------------------------------- helpers
+
+tw::match::ModeFlags GameController::Mode() const {
+    const GameManager& gm = GameManager::Flags();
+    return {gm.VsComputer, gm.VsLocalMode, gm.GlobalOneOnOne, gm.GlobalFourPlayer};
+}
+
+tw::match::MatchContext GameController::Context() {
+    for (int s = 0; s < 4; ++s) seatNames_.PLAYER_NAME[size_t(s)] = tw::Prefs::GetString("PLAYER" + std::to_string(s + 1) + "_NAME");
+    seatNames_.User_Name_String = tw::Prefs::GetString("User_Name_String");
+    seatNames_.userName = GLOBALS::userName;
+    seatNames_.botName = {GLOBALS::bot1Name, GLOBALS::bot2Name, GLOBALS::bot3Name};
+    rules::MatchContext ctx;
+    ctx.board = board;
+    ctx.mode = Mode();
+    ctx.names = &seatNames_;
+    ctx.betAmount = GLOBALS::betAmount;
+    return ctx;
+}
+
+tw::GameObject* GameController::Holder(int seat) const {
+    switch (seat) {
+        case 0: return G_BlueTokens;
+        case 1: return G_RedTokens;
+        case 2: return G_GreenTokens;
+        case 3: return G_YellowTokens;
+        default: return nullptr;
+    }
+}
+
+CellController* GameController::PathCell(int seat, int pathIndex) const {
+    const auto& path = TokenCellLists[size_t(seat & 3)];
+    if (pathIndex < 0 || size_t(pathIndex) >= path.size()) return nullptr;
+    return path[size_t(pathIndex)];
+}
+
+CellController* GameController::FinalCell() const {
+    if (!G_Cells || G_Cells->ChildCount() == 0) return nullptr;
+    return G_Cells->Child(G_Cells->ChildCount() - 1)->Get<CellController>();
+}
+
+bool GameController::SeatInPlay(int seat) const { return seat >= 0 && seat < 4 && match.b_SeatInPlay[size_t(seat)]; }
+
+void GameController::ShowTurnText() {
+    if (txt_TurnNo) txt_TurnNo->text = "Player : " + std::to_string(i_TurnNo + 1);
+}
+
+void GameController::SetMarker(TokenController* t, bool on) {
+    if (tw::GameObject* m = t ? t->Marker() : nullptr) m->SetActive(on);
+}
+
+void GameController::SyncSelectionFromScale(ScaleTest test) {
+    for (TokenController* t : TokenLists[size_t(i_TurnNo & 3)]) {
+        const float s = t->DisplayedScale();
+        switch (test) {
+            case ScaleTest::Exact: t->state.b_Selectable = s == kSelectedScale; break;
+            case ScaleTest::NotBelow039: t->state.b_Selectable = !(s < 0.39f); break;
+            case ScaleTest::Above038: t->state.b_Selectable = s > 0.38f; break;
+        }
+    }
+}
+
+void GameController::QueueDiceFace(int face) {
+    if (auto* q = DiceQueue(true)) q->faces.push_back(face);
+}
+
+void GameController::ClearDiceQueue() {
+    if (auto* q = DiceQueue(false)) q->faces.clear();
+}
+
+size_t GameController::QueuedDiceFaces() {
+    auto* q = DiceQueue(false);
+    return q ? q->faces.size() : 0;
+}
+
+void GameController::CheckInvariantsAfterMove() {
+#ifdef TW_DEBUG_CHECKS
+    const std::string broken = rules::CheckMatchInvariants(match, *board, haveLastChecked_ ? &lastChecked_ : nullptr);
+    if (!broken.empty()) tw::Log::Write("match invariant broken after a move: " + broken);
+    lastChecked_ = match;
+    haveLastChecked_ = true;
+#endif
+}
+
+// ---------------------------------------------------------------- rolling
+
+int GameController::RollValue() {
+    const int v = rules::RollDice(match, [] { return NextDiceIndex(); });
+    i_DiceValue = v;
+    return v;
+}
+
+void GameController::StartRollAnimation() {
+    if (G_Dice)
+        if (auto* anim = G_Dice->Get<DiceAnimationScript>()) anim->Play("DiceAnim");
+}
+
+void GameController::Check_Eight_Increament() { rules::Check_Eight_Increament(match); }
+
+void GameController::OnDiceClick() {
+    if (!rules::CanHumanRoll(match, Mode())) return;
+    b_CanRollDice = false;
+    SoundHandler::PlayEffect(&SoundHandler::Dice_Sound);
+    RollValue();  // counts an all-home roll first, then draws
+    StartRollAnimation();
+    Invoke("M_Home_Count", kSelectionDelay, [this] { M_Home_Count(); });
+}
+
+void GameController::ComputerRollDice() {
+    if (i_TurnNo == 0 && !ComputerAI::allSeatsComputer) return;
+    SoundHandler::PlayEffect(&SoundHandler::Dice_Sound);
+    const int v = RollValue();
+    StartRollAnimation();
+    Invoke("M_Home_Count", kSelectionDelay, [this] { M_Home_Count(); });
+    tw::Log::Write("GameController Dicevalue  :  " + std::to_string(v));
+}
+
+// ---------------------------------------------------------------- selection pass
+
+void GameController::M_Home_Count() {
+    // Home counts and the selection of the seat to move.
+    lastSelection_ = rules::SelectionPass(match);
+    auto& tweens = tw::Engine::Get().tweens;
+    for (TokenController* t : TokenLists[size_t(i_TurnNo & 3)]) {
+        if (t->TokenPositionValue < Winning_Position) {
+            tweens.Scale(t->gameObject(), {kSelectedScale, kSelectedScale, kSelectedScale}, kScaleSeconds);
+            SetMarker(t, true);
+        }
+    }
+    ScaleTokens();
+}
+
+void GameController::ScaleTokens() {
+    auto& tweens = tw::Engine::Get().tweens;
+    const auto& tokens = TokenLists[size_t(i_TurnNo & 3)];
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (lastSelection_.Selectable(int(i))) continue;
+        // Started after the 0.4 tween, so this one has the last word.
+        tweens.Scale(tokens[i]->gameObject(), {kRestScale, kRestScale, kRestScale}, kScaleSeconds);
+        SetMarker(tokens[i], false);
+    }
+    const bool computerSeat = (!Mode().VsLocalMode && i_TurnNo != 0) || (ComputerAI::allSeatsComputer && i_TurnNo == 0);
+    if (computerSeat) {
+        Invoke("InvokeComputerAIMovement", kFollowUpDelay, [this] { InvokeComputerAIMovement(); });
+    } else {
+        Invoke("Automatic_Movement", kFollowUpDelay, [this] { Automatic_Movement(); });
+        Invoke("Turn_Skip", kTurnSkipDelay, [this] { Turn_Skip(); });
+    }
+    CheckWinLockForToken();
+}
+
+void GameController::CheckWinLockForToken() { rules::CheckWinLockForToken(match); }
+
+void GameController::InvokeComputerAIMovement() {
+    if (ComputerAI::Instance) ComputerAI::Instance->ComputerAIMovement();
+}
+
+void GameController::Automatic_Movement() {
+    // A player may already have touched the token the automatic move would take
+    // (it reached 0.4 at 0.2 s); starting the walk a second time would run two walks.
+    if (b_IsTokenMoving) return;
+    SyncSelectionFromScale(ScaleTest::Exact);
+    const int pick = rules::AutomaticMovementPick(match);
+    if (pick < 0) return;
+    const auto& tokens = TokenLists[size_t(i_TurnNo & 3)];
+    if (size_t(pick) >= tokens.size()) return;
+    TokenController* t = tokens[size_t(pick)];
+    t->i_TempDiceValueForMovement = int8_t(i_DiceValue);
+    t->MoveCoins();
+}
+
+void GameController::Turn_Skip() {
+    SyncSelectionFromScale(ScaleTest::NotBelow039);
+    if (rules::Turn_Skip(match)) SkipWinner();
+}
+
+// ---------------------------------------------------------------- hand-over
+
+void GameController::SkipWinner() {
+    const rules::SkipWinnerResult r = rules::SkipWinner(match);
+    if (r.skipped > 0) {
+        for (const auto& seatTokens : TokenLists)
+            for (TokenController* t : seatTokens) t->gameObject()->localScale = {kRestScale, kRestScale, kRestScale};
+        ShowTurnText();
+    }
+    if (r.handOver) InvokeCellNo();
+}
+
+void GameController::InvokeCellNo() {
+    const int seat = i_TurnNo;
+    for (TokenController* t : TokenLists[size_t(seat & 3)]) {
+        if (t->TokenPositionValue == -1) continue;
+        if (CellController* cell = PathCell(t->TokenNo, t->TokenPositionValue)) t->gameObject()->SetParent(cell->gameObject(), true);
+    }
+    if ((Mode().VsComputer || ComputerAI::allSeatsComputer) && ComputerAI::Instance)
+        ComputerAI::Instance->CalculateTokenCellPosition();
+    Invoke("InvokeChangePosition", kChangePositionDelay, [this] { InvokeChangePosition(); });
+}
+
+void GameController::InvokeChangePosition() {
+    tw::Log::Write("change position");
+    for (const auto& seatTokens : TokenLists)
+        for (TokenController* t : seatTokens) SetMarker(t, false);
+    if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
+    CheckCellChildCount();
+}
+
+void GameController::CheckCellChildCount() {
+    if (!G_Cells || G_Cells->ChildCount() == 0) return;
+    static constexpr float o = tw::match::kSharedCellOffset;
+    static constexpr tw::Vec2 kSlots[5][4] = {
+        {},
+        {{0, 0}},
+        {{o, 0}, {-o, 0}},
+        {{o, -o}, {-o, -o}, {o, o}},
+        {{o, -o}, {-o, -o}, {o, o}, {-o, o}},
+    };
+    const size_t last = G_Cells->ChildCount() - 1;
+    for (size_t c = 0; c < last; ++c) {
+        auto* cell = G_Cells->Child(c)->Get<CellController>();
+        if (!cell) continue;
+        const auto tokens = cell->Tokens();
+        const size_t n = tokens.size();
+        if (n == 0 || n > 4) continue;
+        for (size_t j = 0; j < n; ++j)
+            if (tokens[j]->TokenPositionValue + 1 < Winning_Position)
+                tokens[j]->gameObject()->localPosition = {kSlots[n][j].x, kSlots[n][j].y, 0};
+    }
+    static constexpr float f = tw::match::kFinalCellOffset;
+    static constexpr tw::Vec2 kFinalOffset[4] = {{0, -f}, {f, 0}, {0, f}, {-f, 0}};
+    CellController* finalCell = FinalCell();
+    for (int seat = 0; seat < 4; ++seat) {
+        if (!SeatInPlay(seat)) continue;
+        for (TokenController* t : TokenLists[size_t(seat)])
+            if (t->TokenPositionValue == Winning_Position - 1 && finalCell && t->CurrentCell() == finalCell)
+                t->gameObject()->localPosition = {kFinalOffset[seat].x, kFinalOffset[seat].y, 0};
+    }
+}
+
+// ---------------------------------------------------------------- every frame
+
+void GameController::Update() {
+    for (int seat = 0; seat < 4; ++seat) {
+        if (!SeatInPlay(seat)) continue;
+        const int order = seat == i_TurnNo ? 4 : 3;
+        for (TokenController* t : TokenLists[size_t(seat)])
+            if (auto* sp = t->gameObject()->Get<tw::Sprite>()) sp->order = order;
+    }
+    for (int seat = 0; seat < 4; ++seat)
+        if (Home_Lock[size_t(seat)])
+            Home_Lock[size_t(seat)]->SetActive(match.i_Home_Count[size_t(seat)] == 1 && match.Player_Record[size_t(seat)] < 2);
+    DiceAnimationScript* dice = DiceAnimationScript::Instance;
+    if (dice && dice->b_Can_Position_Change) {
+        for (int seat = 0; seat < 4; ++seat)
+            if (Blink[size_t(seat)]) Blink[size_t(seat)]->SetActive(seat == i_TurnNo);
+        if (diceTable_ && G_Dice_Parent) {
+            G_Dice_Parent->SetPosition(V3(diceTable_->diceHolder[size_t(i_TurnNo & 3)]));
+            // A small pop as the dice arrives (its holder's scale is not read by any rule).
+            G_Dice_Parent->localScale = {0.85f, 0.85f, 1};
+            tw::Engine::Get().tweens.Scale(G_Dice_Parent, {1, 1, 1}, 0.18, tw::Ease::OutBack);
+        }
+        dice->b_Can_Position_Change = false;
+    }
+    if (turnBadge) turnBadge->color = boardart::kSeat[i_TurnNo & 3];
+}
+
+// ---------------------------------------------------------------- finishing and the end
+
+void GameController::CheckWinner() {
+    const rules::MatchContext ctx = Context();
+    ShowWinner(rules::CheckWinner(match, ctx));
+}
+
+void GameController::RefreshWinnerNames() {
+    WinnerList.clear();
+    for (int i = 0; i < match.WinnerList.count; ++i)
+        if (auto n = rules::WinnerListName(Mode(), seatNames_, match.WinnerList.seat[size_t(i)]))
+            WinnerList.emplace_back(*n);
+}
+
+void GameController::ShowHeader(const rules::HeaderStatus& h, int listedCount) {
+    for (int i = 0; i < listedCount && size_t(i) < WinnerList.size(); ++i)
+        if (WinnerList[size_t(i)] == GLOBALS::userName) tw::Log::Write("winner" + std::to_string(i));
+    if (h.winLoseCalled && GameOverScript::Instance) GameOverScript::Instance->WinLoseGame(h.win);
+}
+
+void GameController::ShowWinner(const rules::WinnerResult& r) {
+    CrownScript* crowns = CrownScript::Instance;
+    const int listedBefore = int(WinnerList.size());
+    if (crowns)
+        for (int seat = 0; seat < 4; ++seat)
+            for (int k = 0; k < 4; ++k)
+                if ((r.smallCrowns[size_t(seat)] >> k & 1) && !crowns->BigCrown(seat)->activeSelf())
+                    crowns->SmallCrown(seat, k)->SetActive(true);
+    for (int i = 0; i < r.finishedCount; ++i) {
+        const int seat = r.finishedSeats[size_t(i)];
+        if (seat == 0 && r.rewardRan) {
+            // The reward of the global modes, before seat 0's name is in the list.
+            const rules::ModeFlags mode = Mode();
+            if (mode.GlobalOneOnOne) {
+                GLOBALS::rewardedAmount = r.reward.rewardedAmount;
+                ShowHeader(r.reward.header, listedBefore);
+            }
+            if (mode.GlobalFourPlayer) {
+                ShowHeader(r.reward.header, listedBefore);
+                GLOBALS::rewardedAmount = r.reward.rewardedAmount;
+            }
+            if (r.reward.paid) {
+                GLOBALS::coins += GLOBALS::rewardedAmount;
+                DataStorage::SetCoin(GLOBALS::coins);
+            }
+        }
+        if (crowns) {
+            crowns->BigCrown(seat)->SetActive(true);
+            for (int k = 0; k < 4; ++k) crowns->SmallCrown(seat, k)->SetActive(false);
+        }
+    }
+    RefreshWinnerNames();
+    ShowGameOver(r.gameOver);
+}
+
+void GameController::ShowGameOver(const rules::GameOverResult& r) {
+    if (CrownScript* crowns = CrownScript::Instance)
+        for (int seat = 0; seat < 4; ++seat) {
+            if (r.badge[size_t(seat)] < 0) continue;
+            tw::GameObject* big = crowns->BigCrown(seat);
+            for (size_t j = 0; j < big->ChildCount() && j < 3; ++j) big->Child(j)->SetActive(int(j) == r.badge[size_t(seat)]);
+        }
+    if (!r.ended) return;
+    if (GameOverScript* panel = GameOverScript::Instance) {
+        for (int i = 0; i < match.WinnerList.count && i < 3; ++i)
+            if (panel->WinnerTextList[size_t(i)]) panel->WinnerTextList[size_t(i)]->text = std::string(r.rows[size_t(i)]);
+        if (!r.rows[3].empty() && panel->WinnerTextList[3]) panel->WinnerTextList[3]->text = std::string(r.rows[3]);
+    }
+    ShowHeader(r.header, int(WinnerList.size()));
+    if (r.debugLabel) tw::Log::Write(std::string(r.debugLabel) + std::to_string(r.header.place));
+    if (GameOverPanel) tw::Engine::Get().tweens.Scale(GameOverPanel, {1, 1, 1}, 0.3, tw::Ease::OutBack);
+}
