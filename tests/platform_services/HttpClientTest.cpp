@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "ServiceTestSupport.h"
 #include "platform/HttpClient.h"
 
