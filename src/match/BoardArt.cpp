@@ -39,7 +39,8 @@ int PixelsPerCell(BoardKind k) {
     return 76;
 }
 // Rim around the grid, in grid squares.
-float RimCells(BoardKind k) { return k == BoardKind::Ludo ? 0.3f : 0.45f; }
+// The Isto home pads stand right beside the grid, so its rim stays thin.
+float RimCells(BoardKind k) { return k == BoardKind::Ludo ? 0.3f : 0.1f; }
 
 // A cross from corner to corner of a square, the Isto mark of a safe square.
 void Cross(Painter& p, float x, float y, float size, float width, Color c) {
@@ -181,18 +182,19 @@ float BoardWorldSize(const BoardData& board) {
 Picture HomePad(int seat) {
     seat &= 3;
     return Make("homepad" + std::to_string(seat), 256, 256, [seat](Painter& p) {
-        p.FillRoundRect(8, 14, 240, 236, 46, {0, 0, 0, 0.35f}, 8);
-        p.GradientRoundRect(6, 6, 244, 240, 44, kSeat[seat], kSeatDark[seat]);
-        p.FillRoundRect(28, 30, 200, 196, 30, {0, 0, 0, 0.15f}, 4);
-        p.FillRoundRect(28, 26, 200, 196, 30, Color::Hex(0xfdfdfd));
-        // Spots at (+-0.4, +-0.4) of the pad's centre, on a 1.22-unit pad.
+        p.FillRoundRect(8, 14, 240, 236, 52, {0, 0, 0, 0.35f}, 8);
+        p.GradientRoundRect(6, 6, 244, 240, 50, Mix(kSeat[seat], kWhite, 0.12f), kSeatDark[seat]);
+        p.StrokeRoundRect(14, 14, 228, 224, 42, 3, Color(1, 1, 1, 0.35f));
+        // Wells at (+-0.4, +-0.4) of the pad's centre, where the tokens wait.
         const float k = 256.f / kIstoHomePadSize;
         const float d = 0.4f * k;
         for (int i = 0; i < 4; ++i) {
-            const float x = 128 + (i % 2 ? -d : d), y = 124 + (i < 2 ? -d : d);
-            p.FillCircle(x, y, 30, kSeat[seat]);
-            p.FillCircle(x, y, 22, Mix(kSeat[seat], kWhite, 0.35f));
+            const float x = 128 + (i % 2 ? -d : d), y = 126 + (i < 2 ? -d : d);
+            p.FillCircle(x, y + 2, 0.19f * k, Color(1, 1, 1, 0.35f));
+            p.FillCircle(x, y, 0.19f * k, Mix(kSeatDark[seat], kInk, 0.35f));
+            p.FillCircle(x, y + 3, 0.16f * k, Mix(kSeatDark[seat], kInk, 0.15f));
         }
+        p.FillCircle(128, 126, 0.12f * k, Color(1, 1, 1, 0.22f));
     });
 }
 
@@ -301,9 +303,9 @@ Picture Lock(int seat, bool homeLock) {
 Picture TurnMarker() {
     return Make("turnmarker", 256, 256, [](Painter& p) {
         for (int i = 0; i < 8; ++i)
-            p.StrokeRoundRect(10 + float(i) * 1.5f, 10 + float(i) * 1.5f, 236 - float(i) * 3.f, 236 - float(i) * 3.f,
-                              44, 3, Color(1, 1, 1, 0.05f + 0.035f * float(i)));
-        p.StrokeRoundRect(22, 22, 212, 212, 36, 7, kWhite);
+            p.StrokeRoundRect(6 + float(i) * 1.5f, 6 + float(i) * 1.5f, 244 - float(i) * 3.f, 244 - float(i) * 3.f,
+                              46, 3, Color(1, 1, 1, 0.06f + 0.04f * float(i)));
+        p.StrokeRoundRect(18, 18, 220, 220, 38, 8, kWhite);
     });
 }
 

@@ -25,7 +25,7 @@ float BoardWorldSize(const tw::match::BoardData& board);
 
 // An Isto home area: a seat-coloured pad with the four home spots.
 tw::Picture HomePad(int seat);
-inline constexpr float kIstoHomePadSize = 1.22f;
+inline constexpr float kIstoHomePadSize = 1.12f;
 // Centre of a seat's home area from its holder origin (the spots sit 0.2 above it).
 inline constexpr tw::Vec2 kHomeCentreOffset{0.0f, 0.2f};
 
@@ -44,7 +44,7 @@ tw::Picture Crown(bool big);
 tw::Picture Badge(int place);
 // Padlock in a seat colour, for the finishing and home locks.
 tw::Picture Lock(int seat, bool homeLock);
-// A soft glowing rounded frame, tinted by the seat colour, for the turn marker.
+// A soft glowing rounded frame around the home of the seat to move.
 tw::Picture TurnMarker();
 // The world behind the board.
 tw::Picture Backdrop();

@@ -1,0 +1,316 @@
+// The four match scenes: the board of the chosen kind with its cells, the four
+// home areas (token holders), the dice, turn markers, lock icons, crowns and place
+// badges in the world; the top bar, the leave-match confirmation and the result panel
+// on the canvas. Positions come from the board tables (match/BoardData.h).
+#include <string>
+
+#include "app/camerascalemanager.h"
+#include "match/BoardArt.h"
+#include "match/BoardData.h"
+#include "match/CellController.h"
+#include "match/CrownScript.h"
+#include "match/DiceAnimationScript.h"
+#include "match/GameController.h"
+#include "match/GameOverScript.h"
+#include "menus/Button_Handler.h"
+#include "menus/GoogleAdMobController.h"
+#include "opponents/ComputerAI.h"
+#include "platform/GameObject.h"
+#include "platform/Painter.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Sprite.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+#include "scenes/SceneKit.h"
+
+namespace {
+
+using tw::Color;
+using tw::GameObject;
+using tw::Vec2;
+using tw::Vec3;
+using tw::match::BoardData;
+using tw::match::BoardKind;
+
+const char* const kSeatWord[4] = {"blue", "red", "green", "yellow"};
+const char* const kSeatName[4] = {"Blue", "Red", "Green", "Yellow"};
+
+Vec3 V3(tw::match::Vec2 v) { return {v.x, v.y, 0}; }
+
+GameObject* WorldSprite(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, tw::Picture pic, int order,
+                        Color c = {1, 1, 1, 1}) {
+    GameObject* o = parent->AddChild(name);
+    o->localPosition = pos;
+    o->size = size;
+    auto* sp = o->Add<tw::Sprite>();
+    sp->picture = std::move(pic);
+    sp->order = order;
+    sp->color = c;
+    return o;
+}
+
+// Extents of a seat's home area on each board.
+struct HomeLook {
+    float ring;        // turn marker frame
+    float bigCrown;
+    float smallCrown;
+    float homeLock;
+};
+HomeLook LookFor(const BoardData& b) {
+    if (b.kind == BoardKind::Ludo) return {6.6f * b.cellSize, 1.05f, 0.3f, 0.36f};
+    return {boardart::kIstoHomePadSize + 0.16f, 0.86f, 0.28f, 0.3f};
+}
+
+// ---------------------------------------------------------------- the world
+
+void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b) {
+    GameObject* world = scene.Create("Board");
+    WorldSprite(world, "Backdrop", {0, 0, 0}, {8, 13}, boardart::Backdrop(), -10);
+    const float boardSize = boardart::BoardWorldSize(b);
+    WorldSprite(world, "BoardArt", {0, 0, 0}, {boardSize, boardSize}, boardart::Board(b), 0);
+
+    // Cells in container order: the cell with CellUniqueID u is child u - 1.
+    GameObject* cells = scene.Create("G_Cells");
+    gc->G_Cells = cells;
+    std::vector<CellController*> byIndex;
+    for (const auto& cell : b.Cells()) {
+        GameObject* o = cells->AddChild("Cell" + std::to_string(cell.CellUniqueID));
+        o->localPosition = V3(cell.position);
+        auto* cc = o->Add<CellController>();
+        cc->CellUniqueID = cell.CellUniqueID;
+        cc->CellGameID = cell.CellGameID;
+        byIndex.push_back(cc);
+    }
+    for (int s = 0; s < 4; ++s) {
+        gc->TokenCellLists[size_t(s)].clear();
+        for (uint8_t index : b.Path(s)) gc->TokenCellLists[size_t(s)].push_back(byIndex[index]);
+    }
+    gc->SafePositons.assign(b.Safe().begin(), b.Safe().end());
+
+    // Home areas: the token holders, with the pads, turn markers, home locks and crowns.
+    const HomeLook look = LookFor(b);
+    GameObject* holders[4] = {};
+    auto* crowns = scene.Create("CrownScript")->Add<CrownScript>();
+    for (int s = 0; s < 4; ++s) {
+        const Vec3 holderPos = V3(b.tokenHolder[size_t(s)]);
+        const Vec3 centre = holderPos + Vec3{boardart::kHomeCentreOffset.x, boardart::kHomeCentreOffset.y, 0};
+        if (b.kind != BoardKind::Ludo)
+            WorldSprite(world, std::string(kSeatName[s]) + "Home", centre,
+                        {boardart::kIstoHomePadSize, boardart::kIstoHomePadSize}, boardart::HomePad(s), 1);
+        GameObject* blink = WorldSprite(world, std::string(kSeatWord[s]) + "_Blink", centre, {look.ring, look.ring},
+                                        boardart::TurnMarker(), 2, Color::Hex(0xffe680));
+        auto* pulse = blink->Add<ArtPulse>();
+        pulse->scaleAmount = 0.025f;
+        pulse->alphaLow = 0.35f;
+        blink->SetActive(false);
+        gc->Blink[size_t(s)] = blink;
+
+        GameObject* holder = scene.Create(std::string("G_") + kSeatName[s] + "Tokens");
+        holder->localPosition = holderPos;
+        holders[s] = holder;
+
+        GameObject* homeLock = WorldSprite(world, std::string(kSeatWord[s]) + "_Home_Lock", centre,
+                                           {look.homeLock, look.homeLock}, boardart::Lock(s, true), 6);
+        homeLock->SetActive(false);
+        gc->Home_Lock[size_t(s)] = homeLock;
+
+        // Small crown k sits on the home spot of token k, which is empty once it finished.
+        for (int k = 0; k < 4; ++k) {
+            const tw::match::Vec2 spot = tw::match::kHomeSpots[size_t(k)];
+            GameObject* crown = WorldSprite(world, std::string(kSeatName[s]) + "Crown" + std::to_string(k + 1),
+                                            holderPos + Vec3{spot.x, spot.y, 0}, {look.smallCrown, look.smallCrown},
+                                            boardart::Crown(false), 5);
+            crown->SetActive(false);
+            crowns->crowns[size_t(s * 5 + k)] = crown;
+        }
+        GameObject* big = WorldSprite(world, std::string(kSeatName[s]) + "Crown_Big", centre,
+                                      {look.bigCrown, look.bigCrown}, boardart::Crown(true), 5);
+        static const char* const kPlace[3] = {"1st", "2nd", "3rd"};
+        for (int place = 0; place < 3; ++place) {
+            GameObject* badge = WorldSprite(big, "Badge" + std::to_string(place + 1),
+                                            {look.bigCrown * 0.34f, -look.bigCrown * 0.34f, 0},
+                                            {look.bigCrown * 0.48f, look.bigCrown * 0.48f}, boardart::Badge(place), 6);
+            GameObject* label = badge->AddChild("Text");
+            label->size = {look.bigCrown * 0.44f, look.bigCrown * 0.3f};
+            label->localPosition = {0, -look.bigCrown * 0.005f, 0};
+            auto* t = label->Add<tw::UiText>();
+            t->text = kPlace[place];
+            t->fontSize = look.bigCrown * 0.17f;
+            t->bold = true;
+            t->color = Color::Hex(0x3a2600);
+            badge->SetActive(false);
+        }
+        big->SetActive(false);
+        crowns->crowns[size_t(s * 5 + 4)] = big;
+    }
+    gc->G_BlueTokens = holders[0];
+    gc->G_RedTokens = holders[1];
+    gc->G_GreenTokens = holders[2];
+    gc->G_YellowTokens = holders[3];
+
+    // Finishing locks ring the final cell, one on each seat's side (on Ludo the side
+    // its home column arrives from, inside its colour's triangle).
+    const tw::match::Vec2 fin = b.G_Cells[size_t(b.FinalCellIndex())].position;
+    const float reach = b.kind == BoardKind::Ludo ? 0.34f : b.cellSize * 0.5f;
+    const float lockSize = b.kind == BoardKind::Ludo ? 0.26f : 0.2f;
+    const Vec2 istoDir[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    const Vec2 ludoDir[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    const Vec2* dir = b.kind == BoardKind::Ludo ? ludoDir : istoDir;
+    for (int s = 0; s < 4; ++s) {
+        gc->G_PLock[size_t(s)] =
+            WorldSprite(world, "G_P" + std::to_string(s + 1) + "Lock",
+                        {fin.x + dir[s].x * reach, fin.y + dir[s].y * reach, 0}, {lockSize, lockSize},
+                        boardart::Lock(s, false), 6);
+    }
+
+    // The dice: its pad, the resting face and the rolling dice that takes the touch.
+    GameObject* diceParent = scene.Create("G_Dice_Parent");
+    diceParent->localPosition = V3(b.diceHolder[0]);
+    gc->G_Dice_Parent = diceParent;
+    GameObject* pad = WorldSprite(diceParent, "DicePad", {0, 0, 0}, {0.66f, 0.66f}, boardart::DicePad(), 5,
+                                  boardart::kSeat[0]);
+    GameObject* demo = WorldSprite(diceParent, "Demo_Dice", {0, 0, 0}, {tw::match::kDiceDrawSize, tw::match::kDiceDrawSize},
+                                   boardart::DiceFace(6), 6);
+    GameObject* dice = WorldSprite(diceParent, "G_Dice", {0, 0, 0}, {tw::match::kDiceDrawSize, tw::match::kDiceDrawSize},
+                                   boardart::DiceFace(6), 7, {1, 1, 1, 0});
+    dice->Get<tw::Sprite>()->raycastTarget = true;
+    auto* anim = dice->Add<DiceAnimationScript>();
+    for (int f = 1; f <= 6; ++f) anim->diceImageList[size_t(f - 1)] = boardart::DiceFace(f);
+    anim->Demo_Dice = demo;
+    anim->pad = pad;
+    gc->G_Dice = dice;
+}
+
+void SetTokenTemplates(GameController* gc) {
+    TokenTemplate* t[4] = {&gc->BlueTokenTemplate, &gc->RedTokenTemplate, &gc->GreenTokenTemplate,
+                           &gc->YellowTokenTemplate};
+    for (int s = 0; s < 4; ++s) {
+        t[s]->TokenNo = s;
+        t[s]->body = boardart::Token(s);
+        t[s]->marker = boardart::Marker();
+    }
+    gc->Img_Lock = kit::icon::Lock();
+    gc->Img_Unlock = kit::icon::Lock();
+}
+
+// ---------------------------------------------------------------- the canvas
+
+void BuildTopBar(GameObject* canvas, GameController* gc, Button_Handler* bh) {
+    GameObject* bar = kit::Card(canvas, "TopBar", {0, 872}, {1040, 136}, Color(0.06f, 0.08f, 0.2f, 0.72f), 44, false);
+    bar->Get<tw::UiImage>()->raycastTarget = false;
+    kit::IconButton(canvas, "OnClickHome_Name_EditPanel", {-446, 872}, 112, kit::icon::Home(), kit::color::Secondary,
+                    [bh] { bh->OnClickHome_Name_EditPanel(); });
+    const bool soundOn = tw::Prefs::GetInt("SOUND") == 0;
+    GameObject* sound = kit::IconButton(canvas, "OnClickSound_InGame", {-312, 872}, 112,
+                                        soundOn ? kit::icon::SoundOn() : kit::icon::SoundOff(), kit::color::Secondary,
+                                        [bh] { bh->OnClickSound_InGame(); });
+    bh->Btn_Sound = sound;
+    bh->img_SoundOn = kit::icon::SoundOn();
+    bh->img_SoundOff = kit::icon::SoundOff();
+
+    GameObject* badge = kit::Image(canvas, "TurnBadge", {62, 872}, {400, 104}, tw::Art::RoundRect(200, 52, 26),
+                                   boardart::kSeat[0]);
+    gc->turnBadge = badge->Get<tw::UiImage>();
+    GameObject* turn = kit::Text(badge, "txt_TurnNo", {0, 2}, {370, 90}, "Player : 1", 58, {1, 1, 1, 1}, true);
+    gc->txt_TurnNo = turn->Get<tw::UiText>();
+
+    kit::Button(canvas, "SkipBtn", {396, 876}, {220, 104}, "Skip", kit::ButtonStyle::Primary, [bh] { bh->SkipBtn(); }, 54);
+}
+
+void BuildQuitPanel(GameObject* canvas, Button_Handler* bh) {
+    GameObject* panel = canvas->AddChild("Quit_Panel");
+    kit::Shade(panel);
+    GameObject* card = kit::Card(panel, "Card", {0, 40}, {860, 560});
+    kit::Image(card, "Icon", {0, 200}, {120, 120}, kit::icon::Home(), kit::color::Secondary);
+    kit::Text(card, "Title", {0, 80}, {780, 100}, "Leave the match?", 70, kit::color::Ink, true);
+    kit::Text(card, "Message", {0, -10}, {760, 70}, "This match will not be saved.", 44, kit::color::InkSoft);
+    kit::Button(card, "OnClickHome_No", {-190, -170}, {320, 130}, "Stay", kit::ButtonStyle::Neutral,
+                [bh] { bh->OnClickHome_No(); });
+    kit::Button(card, "OnClickHome_Yes", {190, -170}, {320, 130}, "Leave", kit::ButtonStyle::Danger,
+                [bh] { bh->OnClickHome_Yes(); });
+    panel->localScale = {0, 0, 0};
+    bh->Quit_Panel = panel;
+}
+
+void BuildResultPanel(GameObject* canvas, GameController* gc, Button_Handler* bh) {
+    GameObject* panel = canvas->AddChild("GameOverPanel");
+    auto* result = panel->Add<GameOverScript>();
+    kit::Shade(panel);
+    GameObject* glow = kit::Image(panel, "glowBg", {0, 330}, {1000, 1000}, tw::Art::Get("match:resultglow", [] {
+                                      tw::Painter p(256, 256);
+                                      p.RadialGradientCircle(128, 128, 127, {1, 0.86f, 0.4f, 0.55f}, {1, 0.8f, 0.3f, 0});
+                                      return p.Done();
+                                  }));
+    glow->SetActive(false);
+    result->glowBg = glow;
+    GameObject* card = kit::Card(panel, "Card", {0, 0}, {900, 1040});
+    kit::Image(card, "Crown", {0, 430}, {190, 190}, boardart::Crown(true));
+    GameObject* win = kit::Text(card, "winHeader", {0, 290}, {820, 120}, "You Win!", 96, Color::Hex(0xe09a00), true);
+    GameObject* lose = kit::Text(card, "loseHeader", {0, 290}, {820, 120}, "You Lose", 96, kit::color::Danger, true);
+    GameObject* plain = kit::Text(card, "Header", {0, 290}, {820, 120}, "Game Over", 96, kit::color::Ink, true);
+    win->SetActive(false);
+    lose->SetActive(false);
+    result->winHeader = win;
+    result->loseHeader = lose;
+    result->plainHeader = plain;
+    kit::Text(card, "Subtitle", {0, 200}, {820, 60}, "Finishing order", 44, kit::color::InkSoft);
+
+    // Rows as designed for four seats; GameOverScript moves them for two and three.
+    GameObject* rows = card->AddChild("Rows");
+    rows->localPosition = {0, -130, 0};
+    static constexpr float kRowY[4] = {260, 170, 80, -10};
+    static const char* const kLabel[4] = {"1st", "2nd", "3rd", "Last"};
+    static constexpr Color kLabelColor[4] = {Color::Hex(0xe09a00), Color::Hex(0x8b95a8), Color::Hex(0xc0713a),
+                                             Color::Hex(0x5b6285)};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* stripe = kit::Image(rows, "RowBack" + std::to_string(i), {0, kRowY[i]}, {760, 80},
+                                        tw::Art::RoundRect(190, 20, 10), kit::color::CardAlt);
+        (void)stripe;
+        GameObject* label = kit::Text(rows, "Place" + std::to_string(i), {-290, kRowY[i]}, {160, 70}, kLabel[i], 48,
+                                      kLabelColor[i], true);
+        GameObject* name = kit::Text(rows, "Name" + std::to_string(i), {70, kRowY[i]}, {520, 70}, "", 50, kit::color::Ink,
+                                     true, tw::TextAlign::Left);
+        result->WinnerFrontTextList[size_t(i)] = label->Get<tw::UiText>();
+        result->WinnerTextList[size_t(i)] = name->Get<tw::UiText>();
+    }
+    kit::Button(card, "HomeBtn", {0, -400}, {460, 140}, "Main menu", kit::ButtonStyle::Success, [bh] { bh->OnClickHome(); },
+                58);
+    panel->localScale = {0, 0, 0};
+    gc->GameOverPanel = panel;
+}
+
+// ---------------------------------------------------------------- the scene
+
+void BuildMatch(tw::Scene& scene, BoardKind kind) {
+    const BoardData& b = tw::match::GetBoard(kind);
+    GameObject* camera = kit::Camera(scene, b.cameraSize, Color::Hex(0x161c45));
+    camera->Add<camerascalemanager>();
+    kit::AddLongLived(scene);
+    scene.Create("GoogleAdMobController")->Add<GoogleAdMobController>();
+    auto* bh = scene.Create("Button_Handler")->Add<Button_Handler>();
+    scene.Create("ComputerAI")->Add<ComputerAI>();
+
+    GameObject* controller = scene.Create("GameController");
+    auto* gc = controller->Add<GameController>();
+    gc->board = &b;
+    gc->Winning_Position = b.Winning_Position;
+    SetTokenTemplates(gc);
+    BuildBoard(scene, gc, b);
+
+    GameObject* canvas = kit::Canvas(scene);
+    BuildTopBar(canvas, gc, bh);
+    BuildResultPanel(canvas, gc, bh);
+    BuildQuitPanel(canvas, bh);
+}
+
+void BuildIsto5(tw::Scene& scene) { BuildMatch(scene, BoardKind::Isto5); }
+void BuildIsto7(tw::Scene& scene) { BuildMatch(scene, BoardKind::Isto7); }
+void BuildLudo(tw::Scene& scene) { BuildMatch(scene, BoardKind::Ludo); }
+
+}  // namespace
+
+TW_SCENE("GameScene5", BuildIsto5);
+TW_SCENE("VsComputer5", BuildIsto5);
+TW_SCENE("VsComputer7", BuildIsto7);
+TW_SCENE("VsComputerLudo", BuildLudo);
