@@ -27,10 +27,12 @@ constexpr Vec2 CellCentre(GridPos p, int gridSize, float cellSize) {
     return Vec2{(float(p.col) - mid) * cellSize, (mid - float(p.row)) * cellSize};
 }
 
-// Cells listed in CellUniqueID order (id = position in the list + 1).
+// Cells listed in CellUniqueID order (id = position in the list + 1). Call before the paths.
 template <size_t N>
 constexpr void SetCells(BoardData& b, const std::array<GridPos, N>& byId) {
     b.cellCount = int(N);
+    for (auto& seat : b.pathIndexOfCell)
+        for (auto& k : seat) k = -1;
     for (size_t i = 0; i < N; ++i) {
         CellData& c = b.G_Cells[i];
         c.CellUniqueID = uint8_t(i + 1);
@@ -51,6 +53,7 @@ constexpr int IndexAt(const BoardData& b, GridPos p) {
 constexpr void SetPathIndex(BoardData& b, int seat, int step, int containerIndex) {
     b.TokenCellList[size_t(seat)][size_t(step)] = uint8_t(containerIndex);
     b.pathCellId[size_t(seat)][size_t(step)] = b.G_Cells[size_t(containerIndex)].CellUniqueID;
+    b.pathIndexOfCell[size_t(seat)][size_t(containerIndex + 1)] = int8_t(step);
 }
 
 constexpr void SetSafe(BoardData& b, std::initializer_list<int> ids) {
@@ -83,6 +86,7 @@ constexpr bool IsConsistent(const BoardData& b, int finalStepReach) {
             if (idx >= b.cellCount || seen[idx]) return false;
             seen[idx] = true;
             if (b.pathCellId[size_t(s)][size_t(k)] != idx + 1) return false;
+            if (b.pathIndexOfCell[size_t(s)][size_t(idx + 1)] != k) return false;
             if (k > 0) {
                 const int prev = b.TokenCellList[size_t(s)][size_t(k - 1)];
                 const int reach = (k == b.Winning_Position - 1) ? finalStepReach : 1;
@@ -91,6 +95,8 @@ constexpr bool IsConsistent(const BoardData& b, int finalStepReach) {
             }
         }
         if (b.TokenCellList[size_t(s)][size_t(b.Winning_Position - 1)] != fin) return false;
+        for (int id = 0; id <= kMaxCells; ++id)
+            if (b.pathIndexOfCell[size_t(s)][size_t(id)] >= 0 && (id == 0 || !seen[id - 1])) return false;
     }
     for (int i = 0; i < b.safeCount; ++i) {
         const int id = b.SafePositons[size_t(i)];

@@ -53,6 +53,9 @@ struct BoardData {
     std::array<std::array<uint8_t, kMaxPath>, kSeatCount> TokenCellList{};
     // The same paths as CellUniqueIDs, so captures compare ids without a second lookup.
     std::array<std::array<uint8_t, kMaxPath>, kSeatCount> pathCellId{};
+    // pathIndexOfCell[seat][id]: where the cell with CellUniqueID id lies on the seat's
+    // path, -1 when the path does not pass it. Finds who stands on a cell without a scan.
+    std::array<std::array<int8_t, kMaxCells + 1>, kSeatCount> pathIndexOfCell{};
     std::array<uint8_t, kMaxSafe> SafePositons{};  // CellUniqueIDs, ascending
     int safeCount = 0;
     // isSafeNumber[n]: n is an entry of SafePositons. The capture rule reads it by

@@ -1,44 +1,12 @@
 #include "match/MatchRules.h"
 
+#include <string>
+
 namespace tw::match {
-namespace {
 
-// The token the game's static TokenController.Instance points at: the last one created,
-// Yellow's token 3 (tokens are made in passes of Blue, Red, Green, Yellow). The turn skip
-// and the skip of a finished seat clear only its move flags.
-constexpr int kInstanceSeat = 3;
-constexpr int kInstanceToken = 3;
-
-void ClearMoveFlags(TokenState& t) {
-    t.b_OnSafePosion = false;
-    t.b_TokenKilled = false;
-    t.b_Temp_Killed = false;
-}
-
-void UnselectAll(MatchState& s) {
-    for (auto& seat : s.TokenList)
-        for (auto& t : seat) t.b_Selectable = false;
-}
-
-bool AllAtHome(const MatchState& s, int seat) {
-    for (const auto& t : s.TokenList[size_t(seat)])
-        if (t.TokenPositionValue != -1) return false;
-    return true;
-}
-
-int FinishedCount(const MatchState& s, int seat) {
-    int n = 0;
-    for (const auto& t : s.TokenList[size_t(seat)]) n += t.TokenPositionValue == s.Winning_Position - 1;
-    return n;
-}
-
-int SeatsInPlayCount(const MatchState& s) {
-    int n = 0;
-    for (bool b : s.b_SeatInPlay) n += b;
-    return n;
-}
-
-}  // namespace
+using detail::AllAtHome;
+using detail::FinishedCount;
+using detail::SeatsInPlayCount;
 
 // ---- Seats -----------------------------------------------------------------------
 
@@ -50,13 +18,6 @@ std::array<bool, kSeatCount> SeatsInPlay(int playersSelected) {
     }
 }
 
-int NextSeat(int playersSelected, int seat) {
-    switch (playersSelected) {
-        case 4: return (seat + 1) & 3;
-        case 3: return seat >= 2 ? 0 : seat + 1;
-        default: return seat == 0 ? 2 : 0;
-    }
-}
 
 bool AutomaticMovementTakesPart(int playersSelected, int seat) {
     switch (seat) {
@@ -75,55 +36,10 @@ bool CanHumanRoll(const MatchState& s, ModeFlags mode) {
     return (mode.VsComputer && s.i_TurnNo == 0) || mode.VsLocalMode;
 }
 
-void Check_Eight_Increament(MatchState& s) {
-    if (AllAtHome(s, s.i_TurnNo)) ++s.Eight_Increament_Value[size_t(s.i_TurnNo)];
-}
 
 // ---- Selection -------------------------------------------------------------------
 
-SelectionResult SelectionPass(MatchState& s) {
-    for (int seat = 0; seat < kSeatCount; ++seat) {
-        int home = 0;
-        if (s.b_SeatInPlay[size_t(seat)])
-            for (const auto& t : s.TokenList[size_t(seat)]) home += t.TokenPositionValue == -1;
-        s.i_Home_Count[size_t(seat)] = int8_t(home);
-    }
-    SelectionResult r;
-    const int seat = s.i_TurnNo;
-    const int v = s.i_DiceValue;
-    const int w = s.Winning_Position;
-    const int record = s.Player_Record[size_t(seat)];
-    const int home = s.i_Home_Count[size_t(seat)];
-    for (int i = 0; i < kTokensPerSeat; ++i) {
-        TokenState& t = s.Token(seat, i);
-        const int p = t.TokenPositionValue;
-        SelectBlock b = SelectBlock::None;
-        if (v != 6 && p == -1)
-            b = SelectBlock::NeedsSix;
-        else if (p + v > w - 1)
-            b = SelectBlock::Overshoot;
-        else if (p + v + 1 == w && record == 0)
-            b = SelectBlock::FinishingLock;
-        else if (v == 6 && p == -1 && home == 1 && record <= 1)
-            b = SelectBlock::HomeLock;
-        r.block[size_t(i)] = b;
-        t.b_Selectable = b == SelectBlock::None;
-        r.selectableCount += t.b_Selectable;
-    }
-    return r;
-}
 
-bool CheckWinLockForToken(MatchState& s) {
-    const int seat = s.i_TurnNo;
-    if (!s.b_SeatInPlay[size_t(seat)] || s.Player_Record[size_t(seat)] > 0) return false;
-    for (const auto& t : s.TokenList[size_t(seat)]) {
-        if (t.TokenPositionValue > s.Winning_Position - 7) {
-            s.Player_Record[size_t(seat)] = 1;
-            return true;
-        }
-    }
-    return false;
-}
 
 int AutomaticMovementPick(const MatchState& s) {
     const int seat = s.i_TurnNo;
@@ -143,15 +59,6 @@ int AutomaticMovementPick(const MatchState& s) {
     return -1;
 }
 
-bool Turn_Skip(MatchState& s) {
-    for (const auto& t : s.TokenList[size_t(s.i_TurnNo)])
-        if (t.b_Selectable) return false;
-    s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, s.i_TurnNo);
-    ClearMoveFlags(s.Token(kInstanceSeat, kInstanceToken));
-    s.b_IsTokenMoving = false;
-    s.b_CanRollDice = true;
-    return true;
-}
 
 // ---- Touch -----------------------------------------------------------------------
 
@@ -169,159 +76,14 @@ TouchBlock TouchTest(const MatchState& s, int seat, int token, bool highlighted)
 
 // ---- The walk --------------------------------------------------------------------
 
-void BeginMove(MatchState& s, int seat, int token) {
-    s.Token(seat, token).i_TempDiceValueForMovement = int8_t(s.i_DiceValue);
-}
 
-StepResult MoveCoins(MatchState& s, const BoardData& board, int seat, int token) {
-    TokenState& t = s.Token(seat, token);
-    const int w = s.Winning_Position;
-    StepResult r;
-    if (s.i_DiceValue == 6 && t.TokenPositionValue == -1) {
-        t.i_TempDiceValueForMovement = 0;
-        t.b_TokenKilled = true;
-        if (!s.b_SeatInPlay[size_t(seat)]) return r;
-        s.b_IsTokenMoving = true;
-        t.TokenPositionValue = 0;
-        r.kind = StepKind::LeftHome;
-        r.pathIndex = 0;
-        r.cellIndex = board.TokenCellList[size_t(seat)][0];
-        return r;
-    }
-    r.pathIndex = t.TokenPositionValue;
-    if (t.i_TempDiceValueForMovement > 0) {
-        if (t.TokenPositionValue == -1) return r;
-        // A walk never passes the final cell; should a caller ask for more steps than
-        // the path has, the walk simply ends there.
-        if (t.TokenPositionValue < w - 1) {
-            s.b_IsTokenMoving = true;
-            ++t.TokenPositionValue;
-            --t.i_TempDiceValueForMovement;
-            r.kind = StepKind::Step;
-            r.pathIndex = t.TokenPositionValue;
-            r.cellIndex = board.TokenCellList[size_t(seat)][size_t(t.TokenPositionValue)];
-            r.winningSound = t.TokenPositionValue == w - 1;
-            return r;
-        }
-        t.i_TempDiceValueForMovement = 0;
-    }
-    if (t.TokenPositionValue == -1) return r;
-    r.kind = t.b_TokenKilled ? StepKind::EndComplete : StepKind::EndLanding;
-    return r;
-}
 
-StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int token) {
-    StepResult r = MoveCoins(s, board, seat, token);
-    while (r.kind == StepKind::Step) r = MoveCoins(s, board, seat, token);
-    return r;
-}
 
 // ---- Landing ---------------------------------------------------------------------
 
-KillResult KillToken(MatchState& s, const MatchContext& ctx, int seat, int token) {
-    const BoardData& board = *ctx.board;
-    TokenState& mover = s.Token(seat, token);
-    const int p = mover.TokenPositionValue;
-    const uint8_t u = board.pathCellId[size_t(seat)][size_t(p)];
-    KillResult r;
-    r.landingCell = u;
-    if (board.isSafeNumber[u]) {
-        mover.b_OnSafePosion = true;
-        r.safe = true;
-    } else {
-        for (int other = 0; other < kSeatCount; ++other) {
-            if (other == seat || !s.b_SeatInPlay[size_t(other)]) continue;
-            for (int j = 0; j < kTokensPerSeat; ++j) {
-                TokenState& t = s.Token(other, j);
-                if (t.TokenPositionValue < 0 || board.pathCellId[size_t(other)][size_t(t.TokenPositionValue)] != u)
-                    continue;
-                mover.b_Temp_Killed = true;  // the first capture's tween carries the completion
-                t.TokenPositionValue = -1;
-                mover.b_TokenKilled = true;
-                if (s.Player_Record[size_t(seat)] == 0) s.Player_Record[size_t(seat)] = 1;
-                r.captured[r.capturedCount++] = TokenRef{int8_t(other), int8_t(j)};
-            }
-        }
-        if (mover.b_TokenKilled) return r;
-    }
-    if (p == s.Winning_Position - 1) {
-        r.reachedFinal = true;
-        r.winner = CheckWinner(s, ctx);
-        mover.b_TokenKilled = true;
-    }
-    return r;
-}
 
-MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int token) {
-    TokenState& t = s.Token(seat, token);
-    const int turn = s.i_TurnNo;
-    const int v = s.i_DiceValue;
-    MoveCompleteResult r;
-    r.placeHomeAndFinished = t.b_TokenKilled;
-    // With a capture, exit or finish on a roll other than six the seat keeps the turn
-    // and the hand-over places the token instead.
-    r.placeMovedToken = !(t.b_TokenKilled && v != 6);
-    int8_t& record = s.Player_Record[size_t(turn)];
-    r.hideFinishingLock = record > 0;
-    if (record != 2 && FinishedCount(s, turn) > 0) {
-        record = 2;
-        r.recordBecame2 = true;
-    }
-    const bool passes = v != 6 && !t.b_TokenKilled;
-    if (s.PLAYERS_SELECTED == 4 && v != 6) {
-        r.debugLines[r.debugLineCount++] = "111";
-        if (turn < 3) {
-            r.debugLines[r.debugLineCount++] = "222";
-            if (passes) r.debugLines[r.debugLineCount++] = "333";
-        } else {
-            r.debugLines[r.debugLineCount++] = "444";
-            if (passes) r.debugLines[r.debugLineCount++] = "555";
-        }
-    }
-    if (passes) s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, turn);
-    r.keepsTurn = !passes;
-    UnselectAll(s);
-    ClearMoveFlags(t);
-    s.b_IsTokenMoving = false;
-    s.b_CanRollDice = true;
-    return r;
-}
 
-SkipWinnerResult SkipWinner(MatchState& s) {
-    SkipWinnerResult r;
-    bool anyOpen = false;
-    for (int seat = 0; seat < kSeatCount; ++seat) anyOpen |= s.b_SeatInPlay[size_t(seat)] && !s.b_PlayerWin[size_t(seat)];
-    if (!anyOpen) {
-        // Every seat finished: the game would hand over forever; stop instead.
-        r.handOver = false;
-        return r;
-    }
-    while (s.b_SeatInPlay[size_t(s.i_TurnNo)] && s.b_PlayerWin[size_t(s.i_TurnNo)]) {
-        s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, s.i_TurnNo);
-        UnselectAll(s);
-        ClearMoveFlags(s.Token(kInstanceSeat, kInstanceToken));
-        s.b_IsTokenMoving = false;
-        s.b_CanRollDice = true;
-        ++r.skipped;
-    }
-    return r;
-}
 
-void RefreshTokenCellNo(MatchState& s, const BoardData& board) {
-    int seats = 0;
-    switch (s.PLAYERS_SELECTED) {
-        case 4: seats = 0b1111; break;
-        case 3: seats = 0b0111; break;
-        case 2: seats = 0b0101; break;
-        default: return;
-    }
-    for (int seat = 0; seat < kSeatCount; ++seat) {
-        if (!(seats >> seat & 1)) continue;
-        for (auto& t : s.TokenList[size_t(seat)])
-            if (t.TokenPositionValue >= 0)
-                t.TokenCellNo = board.pathCellId[size_t(seat)][size_t(t.TokenPositionValue)];
-    }
-}
 
 // ---- Finishing -------------------------------------------------------------------
 

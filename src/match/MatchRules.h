@@ -42,9 +42,9 @@ struct MatchContext {
     int betAmount = 0;                 // GLOBALS.betAmount
 };
 
-struct TokenRef {
-    int8_t seat = -1;
-    int8_t token = -1;
+struct CapturedToken {
+    int8_t seat;
+    int8_t token;
 };
 
 inline constexpr std::array<int, 6> kDiceValues{1, 2, 3, 4, 5, 6};
@@ -215,8 +215,8 @@ void BeginMove(MatchState& s, int seat, int token);
 // left it says what completes the walk. Sets b_IsTokenMoving while walking.
 StepResult MoveCoins(MatchState& s, const BoardData& board, int seat, int token);
 
-// The whole walk at once (for callers without a timeline): MoveCoins until it returns
-// anything but Step. Returns that last result.
+// The whole walk at once (for callers without a timeline): the state and result that
+// calling MoveCoins until it returns anything but Step would give.
 StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int token);
 
 // ---- Landing, finishing, result --------------------------------------------------
@@ -258,9 +258,11 @@ struct KillResult {
     uint8_t landingCell = 0;     // CellUniqueID of the landing cell
     bool safe = false;           // b_OnSafePosion: safe sound, nothing captured
     uint8_t capturedCount = 0;   // captured tokens in seat then list order; kill sound once
-    std::array<TokenRef, 12> captured{};
+    // Only the first capturedCount entries are set (left unfilled otherwise: the landing
+    // runs on every move of the simulator).
+    std::array<CapturedToken, 12> captured;
     bool reachedFinal = false;   // the winner check ran and another roll is earned
-    WinnerResult winner;         // valid when reachedFinal
+    std::optional<WinnerResult> winner;  // set when reachedFinal
     // With a capture the move completes at the end of the first captured token's 1 s
     // tween home; otherwise at once.
     bool CompletesAtOnce() const { return capturedCount == 0; }
@@ -342,3 +344,5 @@ RewardResult PlayerRewardedOnWinGame(const MatchState& s, const MatchContext& ct
 std::string CheckMatchInvariants(const MatchState& s, const BoardData& board, const MatchState* previous = nullptr);
 
 }  // namespace tw::match
+
+#include "match/MatchRulesInline.h"

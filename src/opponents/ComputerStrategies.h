@@ -34,6 +34,9 @@ constexpr int CaptureSeatConstant(int seat) { return 2 * seat; }
 // safe number. The target comes from TokenCellNo (refreshed at the turn start) and the
 // roll, not from the path; an index outside G_Cells means no target cell.
 int KillTokenAI(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy, bool allowSeat0 = false);
+// The same search reading who stands on a cell straight from the positions (what
+// BuildOccupancy would give), for callers without a scene.
+int KillTokenAI(const MatchState& s, const BoardData& board, bool allowSeat0 = false);
 // On a six, the first token at home, unless the home lock holds (one token at home
 // and a record below 2).
 int MoveOutOfHome(const MatchState& s, bool allowSeat0 = false);
@@ -69,5 +72,8 @@ struct ChainChoice {
 // over and finished-seat tests come before it (the caller's: no move / Turn_Skip).
 ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
                              bool allowSeat0 = false);
+ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool allowSeat0 = false);
 
 }  // namespace tw::opponents
+
+#include "opponents/ComputerStrategiesInline.h"

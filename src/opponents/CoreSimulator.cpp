@@ -28,12 +28,6 @@ const SeatNames& SimulationNames() {
     return names;
 }
 
-bool HasBoardToken(const MatchState& s, int seat) {
-    for (const TokenState& t : s.TokenList[size_t(seat)])
-        if (t.TokenPositionValue >= 0) return true;
-    return false;
-}
-
 }  // namespace
 
 MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, int maxRolls) {
@@ -84,9 +78,7 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
             if (Turn_Skip(s) && SkipWinner(s).handOver) continue;
             break;
         }
-        CellOccupancy occupancy;
-        if (HasBoardToken(s, seat)) occupancy = BuildOccupancy(s, board);
-        const ChainChoice choice = RunStrategyChain(s, board, occupancy, /*allowSeat0=*/true);
+        const ChainChoice choice = RunStrategyChain(s, board, /*allowSeat0=*/true);
         if (choice.token < 0) {
             if (Turn_Skip(s) && SkipWinner(s).handOver) continue;
             break;  // a selectable token nobody moves: the game would wait forever

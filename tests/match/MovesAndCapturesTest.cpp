@@ -140,6 +140,7 @@ TEST(Captures, LandingSendsEveryOtherSeatsTokenOnTheCellHome) {
         EXPECT_EQ(r.done.placeMovedToken, !(c.keepsTurn && c.dice != 6)) << c.name;
         EXPECT_EQ(s.Player_Record[0], c.recordAfter) << c.name;
         EXPECT_FALSE(r.kill.reachedFinal);
+        EXPECT_FALSE(r.kill.winner.has_value());
         EXPECT_EQ(CheckMatchInvariants(s, board), "") << c.name;
     }
 }
@@ -152,8 +153,9 @@ TEST(Captures, FinalCellRunsTheWinnerCheckAndEarnsARoll) {
     const Landing r = Move(s, ctx, 0, 0);
     EXPECT_TRUE(r.kill.safe);
     EXPECT_TRUE(r.kill.reachedFinal);
-    EXPECT_EQ(r.kill.winner.smallCrowns[0], 0b0011);
-    EXPECT_EQ(r.kill.winner.finishedCount, 0);
+    ASSERT_TRUE(r.kill.winner.has_value());
+    EXPECT_EQ(r.kill.winner->smallCrowns[0], 0b0011);
+    EXPECT_EQ(r.kill.winner->finishedCount, 0);
     EXPECT_TRUE(r.done.keepsTurn);
     EXPECT_TRUE(r.done.recordBecame2);
     EXPECT_TRUE(r.done.placeHomeAndFinished);
@@ -218,5 +220,31 @@ TEST(TurnStart, CellNumbersRefreshForBoardTokensOfTheSeatsInPlay) {
                 << c.players << " seat " << seat;
             EXPECT_EQ(s.Token(seat, 1).TokenCellNo, 77);
         }
+    }
+}
+
+// The whole-walk shortcut reaches what stepping MoveCoins one call at a time reaches.
+TEST(Walk, WalkTokenEqualsSteppingMoveCoins) {
+    for (BoardKind kind : {BoardKind::Isto5, BoardKind::Ludo}) {
+        const BoardData& board = GetBoard(kind);
+        for (int p = -1; p < board.Winning_Position; ++p)
+            for (int dice = 1; dice <= 6; ++dice)
+                for (bool earned : {false, true}) {
+                    MatchState stepped = Make(kind, 4, 1, dice, Only(1, {H, p, H, H}));
+                    stepped.Token(1, 1).b_TokenKilled = earned;
+                    BeginMove(stepped, 1, 1);
+                    MatchState walked = stepped;
+                    StepResult last = MoveCoins(stepped, board, 1, 1);
+                    while (last.kind == StepKind::Step) last = MoveCoins(stepped, board, 1, 1);
+                    const StepResult once = WalkToken(walked, board, 1, 1);
+                    SCOPED_TRACE(std::to_string(p) + " + " + std::to_string(dice));
+                    EXPECT_EQ(once.kind, last.kind);
+                    EXPECT_EQ(once.pathIndex, last.pathIndex);
+                    const TokenState &a = walked.Token(1, 1), &b = stepped.Token(1, 1);
+                    EXPECT_EQ(a.TokenPositionValue, b.TokenPositionValue);
+                    EXPECT_EQ(a.i_TempDiceValueForMovement, b.i_TempDiceValueForMovement);
+                    EXPECT_EQ(a.b_TokenKilled, b.b_TokenKilled);
+                    EXPECT_EQ(walked.b_IsTokenMoving, stepped.b_IsTokenMoving);
+                }
     }
 }

@@ -238,3 +238,27 @@ TEST(Strategies, OccupancyFromPositionsMatchesThePathCells) {
     EXPECT_EQ(occ.seatMask[26 + 13], 0b100);                  // seat 2 at its index 13
     EXPECT_EQ(occ.seatMask[39 + 5], 0) << "seat 3 is not in play with three players";
 }
+
+// The scene fills the occupancy from its cells, the simulator reads the positions:
+// both views give the same capture choice.
+TEST(KillTokenAI, PositionViewAgreesWithTheCellOccupancy) {
+    tw::Random rng(77);
+    for (BoardKind kind : {BoardKind::Isto5, BoardKind::Isto7, BoardKind::Ludo}) {
+        const BoardData& board = GetBoard(kind);
+        int picks = 0;
+        for (int n = 0; n < 3000; ++n) {
+            const int players = 2 + rng.Range(0, 3);
+            Positions pos{};
+            for (auto& seat : pos)
+                for (int& p : seat) p = rng.Range(0, 3) == 0 ? H : rng.Range(0, board.Winning_Position);
+            MatchState s = Make(kind, players, 0, 1 + rng.Range(0, 6), pos);
+            const auto inPlay = SeatsInPlay(players);
+            do s.i_TurnNo = rng.Range(0, 4);
+            while (!inPlay[size_t(s.i_TurnNo)]);
+            const int viaCells = KillTokenAI(s, board, BuildOccupancy(s, board), true);
+            EXPECT_EQ(KillTokenAI(s, board, true), viaCells);
+            picks += viaCells >= 0;
+        }
+        EXPECT_GT(picks, 100) << "the sample exercises real captures";
+    }
+}

@@ -118,3 +118,23 @@ TEST(CoreSimulator, JsonHasExactlyTheSummaryKeys) {
     const std::string text = FormatSummaryText(s);
     EXPECT_NE(text.find("board isto5, 2 players, 5 matches, seed 42, engine core"), std::string::npos) << text;
 }
+
+// A fixed run as the rules' signature: any change to a rule or strategy that alters
+// play moves these numbers. Update them only for an intended change of play.
+TEST(CoreSimulator, SignatureOfAFixedRun) {
+    struct Case {
+        BoardKind board;
+        int64_t rolls;
+        std::array<int64_t, 4> wins;
+    };
+    const Case cases[] = {
+        {BoardKind::Isto5, 12246, {14, 5, 10, 11}},
+        {BoardKind::Isto7, 19901, {12, 7, 10, 11}},
+        {BoardKind::Ludo, 22509, {11, 10, 11, 8}},
+    };
+    for (const Case& c : cases) {
+        const SimSummary s = RunCoreSimulation(Options(c.board, 4, 40, 2024));
+        EXPECT_EQ(s.total_rolls, c.rolls) << BoardName(c.board);
+        EXPECT_EQ(s.wins, c.wins) << BoardName(c.board);
+    }
+}

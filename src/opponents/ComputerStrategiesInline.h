@@ -1,0 +1,189 @@
+#pragma once
+// The strategies' definitions, in a header so the simulator's loop inlines them.
+// Included by ComputerStrategies.h only.
+
+namespace tw::opponents {
+namespace detail {
+
+inline bool Acts(int seat, bool allowSeat0) { return seat >= 1 || (seat == 0 && allowSeat0); }
+
+// Landing number: the 1-based path number the roll would end on.
+inline int Landing(const match::TokenState& t, int dice) { return t.TokenPositionValue + dice + 1; }
+
+// The capture search over any view of who stands where: seatsOn() makes the view
+// (only when some token has a target cell) and view(x) gives the seat bitmask of the
+// tokens on container cell x.
+template <class MakeView>
+inline int KillTokenSearch(const MatchState& s, const BoardData& board, bool allowSeat0, MakeView&& seatsOn) {
+    const int seat = s.i_TurnNo;
+    if (!Acts(seat, allowSeat0)) return -1;
+    const int d = s.i_DiceValue;
+    const int w = s.Winning_Position;
+    const int k = CaptureSeatConstant(seat);
+    // Target cell per token, -1 for none.
+    std::array<int, match::kTokensPerSeat> target;
+    bool any = false;
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const match::TokenState& t = s.Token(seat, i);
+        const int p = t.TokenPositionValue;
+        const int c = t.TokenCellNo;
+        int x = -1;
+        if (p == -1 || Landing(t, d) > w)
+            x = -1;
+        else if (c + d < w)
+            x = c + d - 1;
+        else if (c >= w - k)
+            x = p + d - k;
+        if (x >= board.cellCount) x = -1;  // no such cell: no target
+        target[size_t(i)] = x;
+        any |= x >= 0;
+    }
+    if (!any) return -1;
+    const auto view = seatsOn();
+    const unsigned own = 1u << seat;
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const int x = target[size_t(i)];
+        if (x < 0) continue;
+        const unsigned seats = view(x);
+        if (seats == 0) continue;
+        if ((seats & ~own) != 0 && !s.IsSafeNumber(Landing(s.Token(seat, i), d))) return i;
+    }
+    return -1;
+}
+
+// Which seats stand on container cell x, read from the positions. Each seat's path
+// meets a cell at most once, so a mask of the path indices its tokens stand on answers
+// a look-up with one bit test per seat.
+class PositionOccupancy {
+public:
+    PositionOccupancy(const MatchState& s, const BoardData& board) : board_(board) {
+        for (int o = 0; o < match::kSeatCount; ++o) {
+            uint64_t m = 0;
+            for (const match::TokenState& t : s.TokenList[size_t(o)]) {
+                const int p = t.TokenPositionValue;
+                m |= uint64_t(p >= 0) << (p & 63);
+            }
+            onPath_[size_t(o)] = s.b_SeatInPlay[size_t(o)] ? m : 0;
+        }
+    }
+    unsigned operator()(int x) const {
+        unsigned seats = 0;
+        for (int o = 0; o < match::kSeatCount; ++o) {
+            const int k = board_.pathIndexOfCell[size_t(o)][size_t(x + 1)];
+            seats |= unsigned((k >= 0) & (onPath_[size_t(o)] >> (k & 63))) << o;
+        }
+        return seats;
+    }
+
+private:
+    const BoardData& board_;
+    std::array<uint64_t, match::kSeatCount> onPath_;
+};
+
+}  // namespace detail
+
+inline int KillTokenAI(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy, bool allowSeat0) {
+    return detail::KillTokenSearch(s, board, allowSeat0, [&] {
+        return [&](int x) { return unsigned(occupancy.seatMask[size_t(x)]); };
+    });
+}
+
+inline int KillTokenAI(const MatchState& s, const BoardData& board, bool allowSeat0) {
+    return detail::KillTokenSearch(s, board, allowSeat0, [&] { return detail::PositionOccupancy(s, board); });
+}
+
+inline int MoveOutOfHome(const MatchState& s, bool allowSeat0) {
+    const int seat = s.i_TurnNo;
+    if (!detail::Acts(seat, allowSeat0) || s.i_DiceValue != 6) return -1;
+    const int home = s.i_Home_Count[size_t(seat)];
+    const int record = s.Player_Record[size_t(seat)];
+    if (!(home >= 2 || (home == 1 && record == 2))) return -1;
+    for (int i = 0; i < match::kTokensPerSeat; ++i)
+        if (s.Token(seat, i).TokenPositionValue == -1) return i;
+    return -1;
+}
+
+inline int MoveToWinningPosition(const MatchState& s, bool allowSeat0) {
+    const int seat = s.i_TurnNo;
+    if (!detail::Acts(seat, allowSeat0) || s.Player_Record[size_t(seat)] <= 0) return -1;
+    for (int i = 0; i < match::kTokensPerSeat; ++i)
+        if (detail::Landing(s.Token(seat, i), s.i_DiceValue) == s.Winning_Position) return i;
+    return -1;
+}
+
+inline int MoveTosafeToken(const MatchState& s, bool allowSeat0) {
+    const int seat = s.i_TurnNo;
+    if (!detail::Acts(seat, allowSeat0)) return -1;
+    const int w = s.Winning_Position;
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const match::TokenState& t = s.Token(seat, i);
+        if (t.TokenPositionValue == -1) continue;
+        const int landing = detail::Landing(t, s.i_DiceValue);
+        if (landing != w && s.IsSafeNumber(landing)) return landing > w ? -1 : i;
+    }
+    return -1;
+}
+
+inline int MoveUnsafeToken(const MatchState& s, bool allowSeat0) {
+    const int seat = s.i_TurnNo;
+    if (!detail::Acts(seat, allowSeat0) || s.safeCount == 0) return -1;
+    const int w = s.Winning_Position;
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const match::TokenState& t = s.Token(seat, i);
+        const int landing = detail::Landing(t, s.i_DiceValue);
+        if (t.TokenPositionValue == -1 || landing == w) continue;
+        // The first token that gets this far is the only one ever compared, and only
+        // with the first safe number.
+        if (t.TokenPositionValue + 1 != s.SafePositons[0]) return -1;
+        return landing > w ? -1 : i;
+    }
+    return -1;
+}
+
+inline int RandomMove(const MatchState& s, bool allowSeat0) {
+    const int seat = s.i_TurnNo;
+    if (!detail::Acts(seat, allowSeat0)) return -1;
+    const int w = s.Winning_Position;
+    int best = -1;
+    int bestPosition = -1;
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const match::TokenState& t = s.Token(seat, i);
+        if (!t.b_Selectable || detail::Landing(t, s.i_DiceValue) > w) continue;
+        if (t.TokenPositionValue > bestPosition) {
+            best = i;
+            bestPosition = t.TokenPositionValue;
+        }
+    }
+    if (best < 0) return -1;
+    const int landing = detail::Landing(s.Token(seat, best), s.i_DiceValue);
+    if (landing < w || (landing == w && s.Player_Record[size_t(seat)] >= 1)) return best;
+    return -1;
+}
+
+
+namespace detail {
+
+template <class Capture>
+inline ChainChoice Chain(const MatchState& s, bool allowSeat0, Capture&& capture) {
+    int t;
+    if ((t = capture()) >= 0) return {t, Strategy::KillTokenAI};
+    if ((t = MoveOutOfHome(s, allowSeat0)) >= 0) return {t, Strategy::MoveOutOfHome};
+    if ((t = MoveToWinningPosition(s, allowSeat0)) >= 0) return {t, Strategy::MoveToWinningPosition};
+    if ((t = MoveTosafeToken(s, allowSeat0)) >= 0) return {t, Strategy::MoveTosafeToken};
+    if ((t = MoveUnsafeToken(s, allowSeat0)) >= 0) return {t, Strategy::MoveUnsafeToken};
+    if ((t = RandomMove(s, allowSeat0)) >= 0) return {t, Strategy::RandomMove};
+    return {};
+}
+
+}  // namespace detail
+
+inline ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
+                             bool allowSeat0) {
+    return detail::Chain(s, allowSeat0, [&] { return KillTokenAI(s, board, occupancy, allowSeat0); });
+}
+
+inline ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool allowSeat0) {
+    return detail::Chain(s, allowSeat0, [&] { return KillTokenAI(s, board, allowSeat0); });
+}
+
+}  // namespace tw::opponents
