@@ -6,6 +6,7 @@
 #include "app/DriverCommands.h"
 #include "app/GameManager.h"
 #include "match/CellController.h"
+#include "match/DiceAnimationScript.h"
 #include "match/GameController.h"
 #include "match/TokenController.h"
 #include "platform/Engine.h"
@@ -92,7 +93,69 @@ TW_DRIVER_COMMAND("match", [](const json&, App& app) {
             tokens.push_back(tj);
         }
     j["tokens"] = tokens;
+    // Each occupied cell's token list, in order.
+    json cells = json::object();
+    if (gc.G_Cells)
+        for (size_t c = 0; c < gc.G_Cells->ChildCount(); ++c) {
+            auto* cell = gc.G_Cells->Child(c)->Get<CellController>();
+            if (!cell) continue;
+            const auto list = cell->Tokens();
+            if (list.empty()) continue;
+            json names = json::array();
+            for (TokenController* t : list) names.push_back(t->gameObject()->name);
+            cells[std::to_string(cell->CellUniqueID)] = names;
+        }
+    j["cells"] = cells;
     return j;
+});
+
+// {"cmd":"set_tokens","tokens":{"BlueToken0":10,...},"records":[r0,r1,r2,r3],"turn":n,
+//  "layout":true}: a test set-up. Puts tokens at path positions (-1 home) the way a
+// completed move leaves them (on their cell, at its centre), sets capture records and
+// the seat to move, and optionally spreads shared cells at once. Only between moves.
+TW_DRIVER_COMMAND("set_tokens", [](const json& req, App& app) {
+    GameController& gc = RunningMatch(app);
+    if (gc.b_IsTokenMoving) throw DriverError("a token is moving; set tokens between moves");
+    if (auto it = req.find("tokens"); it != req.end()) {
+        if (!it->is_object()) throw DriverError("\"tokens\" must map token names to positions");
+        for (auto& [name, value] : it->items()) {
+            TokenController* token = nullptr;
+            for (const auto& seatTokens : gc.TokenLists)
+                for (TokenController* t : seatTokens)
+                    if (t->gameObject()->name == name) token = t;
+            if (!token) throw DriverError("no token named \"" + name + "\" in play");
+            if (!value.is_number_integer() || value.get<int>() < -1 || value.get<int>() >= gc.Winning_Position)
+                throw DriverError("position of " + name + " must be -1.." + std::to_string(gc.Winning_Position - 1));
+            const int pos = value.get<int>();
+            token->TokenPositionValue = int8_t(pos);
+            tw::GameObject* o = token->gameObject();
+            if (pos < 0) {
+                o->SetParent(gc.Holder(token->TokenNo), false);
+                const auto spot = tw::match::kHomeSpots[size_t((token->Token_Home_Position - 1) & 3)];
+                o->localPosition = {spot.x, spot.y, 0};
+            } else if (CellController* cell = gc.PathCell(token->TokenNo, pos)) {
+                o->SetParent(cell->gameObject(), false);
+                o->localPosition = {0, 0, 0};
+            }
+        }
+    }
+    if (auto it = req.find("records"); it != req.end()) {
+        if (!it->is_array() || it->size() != 4) throw DriverError("\"records\" must hold four values 0..2");
+        for (size_t s = 0; s < 4; ++s) {
+            const int r = (*it)[s].get<int>();
+            if (r < 0 || r > 2) throw DriverError("a record is 0, 1 or 2");
+            gc.match.Player_Record[s] = int8_t(r);
+        }
+    }
+    if (auto it = req.find("turn"); it != req.end()) {
+        const int turn = it->get<int>();
+        if (!gc.SeatInPlay(turn)) throw DriverError("seat " + std::to_string(turn) + " is not in play");
+        gc.i_TurnNo = turn;
+        gc.ShowTurnText();
+        if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
+    }
+    if (req.value("layout", false)) gc.CheckCellChildCount();
+    return json::object();
 });
 
 // {"cmd":"start_match","board":"isto5"|"isto7"|"ludo","players":2..4,
@@ -117,6 +180,8 @@ TW_DRIVER_COMMAND("start_match", [](const json& req, App& app) {
     tw::Prefs::SetInt("LUDO", board == "ludo" ? 1 : 0);
     tw::Prefs::SetInt("ISTO", board == "ludo" ? 0 : 1);
     tw::Prefs::SetInt("PLAYERS_SELECTED", players);
+    // As after the menu has run once: its first-run game choice must not replace ours.
+    tw::Prefs::SetInt("IsSetLudoFirstTime", 1);
     GameManager& gm = *GameManager::Instance;
     gm.VsComputer = mode == "computer";
     gm.VsLocalMode = mode == "local";
