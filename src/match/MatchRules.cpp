@@ -1,5 +1,6 @@
 #include "match/MatchRules.h"
 
+#include <bit>
 #include <string>
 
 namespace tw::match {
@@ -267,8 +268,10 @@ std::string CheckMatchInvariants(const MatchState& s, const BoardData& board, co
         return "a third six in a row was shown";
     if (s.b_IsTokenMoving || !s.b_CanRollDice) return "a completed move left the turn flags set";
 
-    std::array<uint8_t, kMaxCells> seatsOnCell{};
+    // Cells taken per seat, one bit per CellUniqueID, to find unsafe cells two seats share.
+    std::array<std::array<uint64_t, 2>, kSeatCount> taken{};
     const auto fail = [](int seat, const char* what) { return "seat " + std::to_string(seat) + ": " + what; };
+    TW_UNROLL
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const int record = s.Player_Record[size_t(seat)];
         if (record < 0 || record > 2) return fail(seat, "record out of 0..2");
@@ -276,20 +279,27 @@ std::string CheckMatchInvariants(const MatchState& s, const BoardData& board, co
         if (s.Eight_Increament_Value[size_t(seat)] < 0 || s.Eight_Increament_Value[size_t(seat)] > 4)
             return fail(seat, "all-home counter out of 0..4");
         int finished = 0;
+        TW_UNROLL
         for (int i = 0; i < kTokensPerSeat; ++i) {
             const TokenState& t = s.Token(seat, i);
             const int p = t.TokenPositionValue;
-            if (t.Token_Home_Position != i + 1) return fail(seat, "token home spot changed");
-            if (!s.b_SeatInPlay[size_t(seat)]) {
-                if (p != -1) return fail(seat, "not in play but has a token out");
-                continue;
-            }
-            if (p < -1 || p > w - 1) return fail(seat, "token outside its path");
-            if (t.i_TempDiceValueForMovement != 0) return fail(seat, "token still has steps after the move");
-            if (t.b_TokenKilled || t.b_OnSafePosion || t.b_Temp_Killed || t.b_Selectable)
+            // One test for the common case; the message is worked out only on a fault.
+            const bool inPlay = s.b_SeatInPlay[size_t(seat)];
+            const bool leftover = (t.i_TempDiceValueForMovement != 0) | t.b_TokenKilled | t.b_OnSafePosion |
+                                  t.b_Temp_Killed | t.b_Selectable;
+            const bool bad = (t.Token_Home_Position != i + 1) | (inPlay ? (unsigned(p + 1) > unsigned(w)) | leftover
+                                                                         : p != -1);
+            if (bad) {
+                if (t.Token_Home_Position != i + 1) return fail(seat, "token home spot changed");
+                if (!inPlay) return fail(seat, "not in play but has a token out");
+                if (p < -1 || p > w - 1) return fail(seat, "token outside its path");
+                if (t.i_TempDiceValueForMovement != 0) return fail(seat, "token still has steps after the move");
                 return fail(seat, "token kept its move flags");
-            if (p == w - 1) ++finished;
-            if (p >= 0) seatsOnCell[board.TokenCellList[size_t(seat)][size_t(p)]] |= uint8_t(1u << seat);
+            }
+            if (!inPlay) continue;
+            finished += p == w - 1;
+            const int id = board.pathCellId[size_t(seat)][size_t(p + (p < 0))];
+            taken[size_t(seat)][size_t(id >> 6)] |= uint64_t(p >= 0) << (id & 63);
         }
         if (finished > 0 && record != 2) return fail(seat, "finished token without record 2");
         if (s.b_PlayerWin[size_t(seat)] != (finished == kTokensPerSeat))
@@ -297,13 +307,19 @@ std::string CheckMatchInvariants(const MatchState& s, const BoardData& board, co
         if (previous && previous->b_PlayerWin[size_t(seat)] && !s.b_PlayerWin[size_t(seat)])
             return fail(seat, "lost its win flag");
     }
-    for (int c = 0; c < board.cellCount; ++c) {
-        const uint8_t m = seatsOnCell[size_t(c)];
-        if ((m & (m - 1)) && !board.isSafeNumber[board.G_Cells[size_t(c)].CellUniqueID])
-            return "two seats share the unsafe cell " + std::to_string(c + 1);
-    }
+    TW_UNROLL
+    for (int a = 0; a < kSeatCount; ++a)
+        TW_UNROLL
+        for (int b = a + 1; b < kSeatCount; ++b)
+            TW_UNROLL
+            for (int word = 0; word < 2; ++word) {
+                const uint64_t shared = taken[size_t(a)][size_t(word)] & taken[size_t(b)][size_t(word)] &
+                                        ~s.safeMask[size_t(word)];
+                if (shared) return "two seats share the unsafe cell " + std::to_string(word * 64 + std::countr_zero(shared));
+            }
     const FinishingOrder& order = s.WinnerList;
     if (order.count > kSeatCount) return "WinnerList too long";
+    TW_UNROLL
     for (int i = 0; i < order.count; ++i) {
         const int seat = order.seat[size_t(i)];
         if (seat < 0 || seat >= kSeatCount || !s.b_PlayerWin[size_t(seat)]) return "WinnerList holds an unfinished seat";
@@ -311,6 +327,7 @@ std::string CheckMatchInvariants(const MatchState& s, const BoardData& board, co
             if (order.seat[size_t(j)] == seat) return "WinnerList repeats a seat";
     }
     if (previous) {
+        TW_UNROLL
         for (int i = 0; i < previous->WinnerList.count; ++i)
             if (i >= order.count || order.seat[size_t(i)] != previous->WinnerList.seat[size_t(i)])
                 return "WinnerList changed its earlier places";

@@ -18,11 +18,14 @@ inline void ClearMoveFlags(TokenState& t) {
 }
 
 inline void UnselectAll(MatchState& s) {
+    TW_UNROLL
     for (auto& seat : s.TokenList)
+        TW_UNROLL
         for (auto& t : seat) t.b_Selectable = false;
 }
 
 inline bool AllAtHome(const MatchState& s, int seat) {
+    TW_UNROLL
     for (const auto& t : s.TokenList[size_t(seat)])
         if (t.TokenPositionValue != -1) return false;
     return true;
@@ -30,12 +33,14 @@ inline bool AllAtHome(const MatchState& s, int seat) {
 
 inline int FinishedCount(const MatchState& s, int seat) {
     int n = 0;
+    TW_UNROLL
     for (const auto& t : s.TokenList[size_t(seat)]) n += t.TokenPositionValue == s.Winning_Position - 1;
     return n;
 }
 
 inline int SeatsInPlayCount(const MatchState& s) {
     int n = 0;
+    TW_UNROLL
     for (bool b : s.b_SeatInPlay) n += b;
     return n;
 }
@@ -55,8 +60,10 @@ inline void Check_Eight_Increament(MatchState& s) {
 }
 
 inline SelectionResult SelectionPass(MatchState& s) {
+    TW_UNROLL
     for (int seat = 0; seat < kSeatCount; ++seat) {
         int home = 0;
+        TW_UNROLL
         for (const auto& t : s.TokenList[size_t(seat)]) home += t.TokenPositionValue == -1;
         s.i_Home_Count[size_t(seat)] = int8_t(s.b_SeatInPlay[size_t(seat)] ? home : 0);
     }
@@ -66,6 +73,7 @@ inline SelectionResult SelectionPass(MatchState& s) {
     const int w = s.Winning_Position;
     const int record = s.Player_Record[size_t(seat)];
     const int home = s.i_Home_Count[size_t(seat)];
+    TW_UNROLL
     for (int i = 0; i < kTokensPerSeat; ++i) {
         TokenState& t = s.Token(seat, i);
         const int p = t.TokenPositionValue;
@@ -85,6 +93,7 @@ inline SelectionResult SelectionPass(MatchState& s) {
 inline bool CheckWinLockForToken(MatchState& s) {
     const int seat = s.i_TurnNo;
     if (!s.b_SeatInPlay[size_t(seat)] || s.Player_Record[size_t(seat)] > 0) return false;
+    TW_UNROLL
     for (const auto& t : s.TokenList[size_t(seat)]) {
         if (t.TokenPositionValue > s.Winning_Position - 7) {
             s.Player_Record[size_t(seat)] = 1;
@@ -95,6 +104,7 @@ inline bool CheckWinLockForToken(MatchState& s) {
 }
 
 inline bool Turn_Skip(MatchState& s) {
+    TW_UNROLL
     for (const auto& t : s.TokenList[size_t(s.i_TurnNo)])
         if (t.b_Selectable) return false;
     s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, s.i_TurnNo);
@@ -172,11 +182,13 @@ inline KillResult KillToken(MatchState& s, const MatchContext& ctx, int seat, in
         mover.b_OnSafePosion = true;
         r.safe = true;
     } else {
+        TW_UNROLL
         for (int other = 0; other < kSeatCount; ++other) {
             if (other == seat || !s.b_SeatInPlay[size_t(other)]) continue;
             // The one index of the other seat's path that is this cell, if any.
             const int k = board.pathIndexOfCell[size_t(other)][u];
             if (k < 0) continue;
+            TW_UNROLL
             for (int j = 0; j < kTokensPerSeat; ++j) {
                 TokenState& t = s.Token(other, j);
                 if (t.TokenPositionValue != k) continue;
@@ -236,6 +248,7 @@ inline SkipWinnerResult SkipWinner(MatchState& s) {
     SkipWinnerResult r;
     if (!(s.b_SeatInPlay[size_t(s.i_TurnNo)] && s.b_PlayerWin[size_t(s.i_TurnNo)])) return r;
     bool anyOpen = false;
+    TW_UNROLL
     for (int seat = 0; seat < kSeatCount; ++seat) anyOpen |= s.b_SeatInPlay[size_t(seat)] && !s.b_PlayerWin[size_t(seat)];
     if (!anyOpen) {
         // Every seat finished: the game would hand over forever; stop instead.
@@ -261,9 +274,11 @@ inline void RefreshTokenCellNo(MatchState& s, const BoardData& board) {
         case 2: seats = 0b0101; break;
         default: return;
     }
+    TW_UNROLL
     for (int seat = 0; seat < kSeatCount; ++seat) {
         if (!(seats >> seat & 1)) continue;
         const auto& ids = board.pathCellId[size_t(seat)];
+        TW_UNROLL
         for (auto& t : s.TokenList[size_t(seat)]) {
             // Written without a branch: whether a token is out is a coin toss to the CPU.
             const int p = t.TokenPositionValue;

@@ -9,6 +9,10 @@
 // scan it cheaply. Per-seat fields that the game numbers 1..4 (Player1_Record..,
 // i_P1_Home_Count.., p1_Eight_Increament_Value.., b_Player1Win.., Token1List..) are
 // arrays indexed by seat 0..3.
+// The loops over seats and tokens run four times; spelling out the unrolling keeps the
+// simulator's speed the same at -O2 as at -O3.
+#define TW_UNROLL _Pragma("GCC unroll 4")
+
 namespace tw::match {
 
 struct TokenState {

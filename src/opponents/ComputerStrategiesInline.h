@@ -23,6 +23,7 @@ inline int KillTokenSearch(const MatchState& s, const BoardData& board, bool all
     // Target cell per token, -1 for none.
     std::array<int, match::kTokensPerSeat> target;
     bool any = false;
+    TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
         const match::TokenState& t = s.Token(seat, i);
         const int p = t.TokenPositionValue;
@@ -41,6 +42,7 @@ inline int KillTokenSearch(const MatchState& s, const BoardData& board, bool all
     if (!any) return -1;
     const auto view = seatsOn();
     const unsigned own = 1u << seat;
+    TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
         const int x = target[size_t(i)];
         if (x < 0) continue;
@@ -57,8 +59,10 @@ inline int KillTokenSearch(const MatchState& s, const BoardData& board, bool all
 class PositionOccupancy {
 public:
     PositionOccupancy(const MatchState& s, const BoardData& board) : board_(board) {
+        TW_UNROLL
         for (int o = 0; o < match::kSeatCount; ++o) {
             uint64_t m = 0;
+            TW_UNROLL
             for (const match::TokenState& t : s.TokenList[size_t(o)]) {
                 const int p = t.TokenPositionValue;
                 m |= uint64_t(p >= 0) << (p & 63);
@@ -68,6 +72,7 @@ public:
     }
     unsigned operator()(int x) const {
         unsigned seats = 0;
+        TW_UNROLL
         for (int o = 0; o < match::kSeatCount; ++o) {
             const int k = board_.pathIndexOfCell[size_t(o)][size_t(x + 1)];
             seats |= unsigned((k >= 0) & (onPath_[size_t(o)] >> (k & 63))) << o;
@@ -98,6 +103,7 @@ inline int MoveOutOfHome(const MatchState& s, bool allowSeat0) {
     const int home = s.i_Home_Count[size_t(seat)];
     const int record = s.Player_Record[size_t(seat)];
     if (!(home >= 2 || (home == 1 && record == 2))) return -1;
+    TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i)
         if (s.Token(seat, i).TokenPositionValue == -1) return i;
     return -1;
@@ -106,6 +112,7 @@ inline int MoveOutOfHome(const MatchState& s, bool allowSeat0) {
 inline int MoveToWinningPosition(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.Player_Record[size_t(seat)] <= 0) return -1;
+    TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i)
         if (detail::Landing(s.Token(seat, i), s.i_DiceValue) == s.Winning_Position) return i;
     return -1;
@@ -115,6 +122,7 @@ inline int MoveTosafeToken(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return -1;
     const int w = s.Winning_Position;
+    TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
         const match::TokenState& t = s.Token(seat, i);
         if (t.TokenPositionValue == -1) continue;
@@ -128,6 +136,7 @@ inline int MoveUnsafeToken(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.safeCount == 0) return -1;
     const int w = s.Winning_Position;
+    TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
         const match::TokenState& t = s.Token(seat, i);
         const int landing = detail::Landing(t, s.i_DiceValue);
@@ -146,6 +155,7 @@ inline int RandomMove(const MatchState& s, bool allowSeat0) {
     const int w = s.Winning_Position;
     int best = -1;
     int bestPosition = -1;
+    TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
         const match::TokenState& t = s.Token(seat, i);
         if (!t.b_Selectable || detail::Landing(t, s.i_DiceValue) > w) continue;
