@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Image.h"
 
@@ -37,6 +39,7 @@ public:
     tw::Picture threePowerIstoImage;
     tw::UiText* OneVsOneCoinText = nullptr;  // found by name at menu start ("CoinBtn1vs1"'s first child)
     tw::UiText* FourPlayerCoinText = nullptr;
+    tw::UiText* txt_GameTitle = nullptr;  // look only: the mode screen's title names the chosen game
 
     ~Button_Handler() override;
     void Awake() override;
@@ -77,13 +80,14 @@ public:
     void OnClickHome();
     void SkipBtn();
 
-    // True once this scene has asked for a scene load; a second play tap before the
-    // load happens (loads run at the end of the frame) is ignored.
-    bool LoadRequested() const { return loadRequested_; }
+    // True in the frame that asked for a scene load (loads run at the end of the
+    // frame): a second play or bet tap delivered in that frame is ignored.
+    bool LoadRequested() const;
 
 private:
     void LoadScene(const char* name);
+    void OpenGlobalPanel(bool fourPlayer);
     void ApplyStoredSound();
     void SetSoundPicture(tw::GameObject* btn, bool on, bool music);
-    bool loadRequested_ = false;
+    long long loadFrame_ = -1;
 };

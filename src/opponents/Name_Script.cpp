@@ -1,0 +1,8 @@
+#include "opponents/Name_Script.h"
+
+#include "platform/Services.h"
+#include "platform/UiText.h"
+
+void Name_Script::Start() {
+    if (UserName) UserName->text = tw::Prefs::GetString("User_Name_String");
+}
