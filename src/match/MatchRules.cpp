@@ -19,7 +19,6 @@ std::array<bool, kSeatCount> SeatsInPlay(int playersSelected) {
     }
 }
 
-
 bool AutomaticMovementTakesPart(int playersSelected, int seat) {
     switch (seat) {
         case 0: return true;
@@ -37,10 +36,7 @@ bool CanHumanRoll(const MatchState& s, ModeFlags mode) {
     return (mode.VsComputer && s.i_TurnNo == 0) || mode.VsLocalMode;
 }
 
-
 // ---- Selection -------------------------------------------------------------------
-
-
 
 int AutomaticMovementPick(const MatchState& s) {
     const int seat = s.i_TurnNo;
@@ -60,7 +56,6 @@ int AutomaticMovementPick(const MatchState& s) {
     return -1;
 }
 
-
 // ---- Touch -----------------------------------------------------------------------
 
 TouchBlock TouchTest(const MatchState& s, int seat, int token, bool highlighted) {
@@ -74,17 +69,6 @@ TouchBlock TouchTest(const MatchState& s, int seat, int token, bool highlighted)
     if (s.i_TurnNo != seat) return TouchBlock::NotYourTurn;
     return TouchBlock::None;
 }
-
-// ---- The walk --------------------------------------------------------------------
-
-
-
-
-// ---- Landing ---------------------------------------------------------------------
-
-
-
-
 
 // ---- Finishing -------------------------------------------------------------------
 

@@ -47,6 +47,8 @@ inline int SeatsInPlayCount(const MatchState& s) {
 
 }  // namespace detail
 
+// ---- Seats and rolling ------------------------------------------------------
+
 inline int NextSeat(int playersSelected, int seat) {
     switch (playersSelected) {
         case 4: return (seat + 1) & 3;
@@ -58,6 +60,8 @@ inline int NextSeat(int playersSelected, int seat) {
 inline void Check_Eight_Increament(MatchState& s) {
     if (detail::AllAtHome(s, s.i_TurnNo)) ++s.Eight_Increament_Value[size_t(s.i_TurnNo)];
 }
+
+// ---- Selection --------------------------------------------------------------
 
 inline SelectionResult SelectionPass(MatchState& s) {
     TW_UNROLL
@@ -113,6 +117,8 @@ inline bool Turn_Skip(MatchState& s) {
     s.b_CanRollDice = true;
     return true;
 }
+
+// ---- The walk ---------------------------------------------------------------
 
 inline void BeginMove(MatchState& s, int seat, int token) {
     s.Token(seat, token).i_TempDiceValueForMovement = int8_t(s.i_DiceValue);
@@ -170,6 +176,8 @@ inline StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int
     r.pathIndex = t.TokenPositionValue;
     return r;
 }
+
+// ---- Landing and completion -------------------------------------------------
 
 inline KillResult KillToken(MatchState& s, const MatchContext& ctx, int seat, int token) {
     const BoardData& board = *ctx.board;
@@ -243,6 +251,8 @@ inline MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int token) {
     s.b_CanRollDice = true;
     return r;
 }
+
+// ---- Hand-over --------------------------------------------------------------
 
 inline SkipWinnerResult SkipWinner(MatchState& s) {
     SkipWinnerResult r;
