@@ -292,6 +292,8 @@ void MainMenu::Update() {
     const bool menuProper = panel::ScaleIs(LoginSignUp_Panel, 1) || tw::Prefs::GetInt("FBLogin") == 1 ||
                             tw::Prefs::GetInt("Login") == 1;
     if (menuProper) {
+        // A panel whose animation has just started still reads its old scale; it counts as animating.
+        if (Quit_Game_Panel && tw::Engine::Get().tweens.IsTweening(Quit_Game_Panel)) return;
         if (panel::ScaleIs(Quit_Game_Panel, 0)) panel::Show(Quit_Game_Panel);
         else if (panel::ScaleIs(Quit_Game_Panel, 1)) Quit_No();
         return;

@@ -370,7 +370,9 @@ void BuildMenuProper(GameObject* canvas, Refs r) {
     bar->localPosition = {0, kTopBarY, 0};
     GameObject* avatar = kit::Image(bar, "Avatar", {-452, 0}, {116, 116}, tw::Art::Circle(128), col::Secondary);
     kit::Image(avatar, "Icon", {0, 0}, {70, 70}, kit::icon::Person());
-    m->UserName = TextOf(kit::Text(bar, "UserName", {-170, 30}, {420, 62}, "", 46, kWhite, true, tw::TextAlign::Left));
+    GameObject* name = kit::Text(bar, "UserName", {-170, 30}, {420, 62}, "", 46, kWhite, true, tw::TextAlign::Left);
+    m->UserName = TextOf(name);
+    name->Add<Name_Script>()->UserName = TextOf(name);
     GameObject* coins = CoinPill(bar, "Coins", {-236, -34}, {290, 62}, Color(0, 0, 0, 0.3f), col::Gold, "coinText");
     m->coinText = TextOf(coins->Child(0));
     kit::IconButton(bar, "Info_Button_Preessed", {322, 0}, 112, kit::icon::Info(), Color(1, 1, 1, 0.16f),
@@ -681,9 +683,9 @@ void BuildDialogs(GameObject* canvas, Refs r) {
 
     // Settings.
     {
-        Dialog d = MakeDialog(canvas, "P_SettingPanel", {860, 980}, "Settings", 400);
+        Dialog d = MakeDialog(canvas, "P_SettingPanel", {860, 860}, "Settings", 340);
         m->P_SettingPanel = d.panel;
-        kit::IconButton(d.card, "CloseSettingPanel", {350, 400}, 96, kit::icon::Close(), col::Neutral,
+        kit::IconButton(d.card, "CloseSettingPanel", {350, 340}, 96, kit::icon::Close(), col::Neutral,
                         [bh] { bh->CloseSettingPanel(); })
             ->Find("Icon")
             ->Get<tw::UiImage>()
@@ -693,7 +695,7 @@ void BuildDialogs(GameObject* canvas, Refs r) {
             const char* name;
             float y;
             Picture pic;
-        } rows[] = {{"Sound effects", "Btn_Sound", 220, kit::icon::SoundOn()}, {"Music", "Btn_BGSound", 40, kit::icon::MusicOn()}};
+        } rows[] = {{"Sound effects", "Btn_Sound", 170, kit::icon::SoundOn()}, {"Music", "Btn_BGSound", 20, kit::icon::MusicOn()}};
         for (const Row& row : rows) {
             kit::Text(d.card, std::string(row.name) + "Label", {-130, row.y}, {460, 70}, row.label, 50, col::Ink, true,
                       tw::TextAlign::Left);
@@ -704,11 +706,9 @@ void BuildDialogs(GameObject* canvas, Refs r) {
             (music ? bh->Btn_BGSound : bh->Btn_Sound) = btn;
         }
         m->Btn_Sound = bh->Btn_Sound;
-        kit::Image(d.card, "Divider", {0, -80}, {740, 3}, tw::Art::White(), col::Neutral);
-        kit::Text(d.card, "SignedInLabel", {0, -140}, {740, 50}, "Signed in as", 40, col::InkSoft);
-        GameObject* who = kit::Text(d.card, "SignedInName", {0, -200}, {740, 64}, "", 50, col::Ink, true);
-        who->Add<Name_Script>()->UserName = TextOf(who);
-        kit::Button(d.card, "Logout_Btn", {0, -350}, {600, 130}, "Log out", ButtonStyle::Danger, [m] { m->Logout_Btn(); });
+        kit::Image(d.card, "Divider", {0, -90}, {740, 3}, tw::Art::White(), col::Neutral);
+        Body(d.card, "LogoutHint", {0, -160}, {740, 60}, "Log out to sign in under another name.", 38);
+        kit::Button(d.card, "Logout_Btn", {0, -290}, {600, 130}, "Log out", ButtonStyle::Danger, [m] { m->Logout_Btn(); });
     }
     // Log-out confirmation.
     {
