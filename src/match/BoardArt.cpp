@@ -182,19 +182,21 @@ float BoardWorldSize(const BoardData& board) {
 Picture HomePad(int seat) {
     seat &= 3;
     return Make("homepad" + std::to_string(seat), 256, 256, [seat](Painter& p) {
-        p.FillRoundRect(8, 14, 240, 236, 52, {0, 0, 0, 0.35f}, 8);
-        p.GradientRoundRect(6, 6, 244, 240, 50, Mix(kSeat[seat], kWhite, 0.12f), kSeatDark[seat]);
-        p.StrokeRoundRect(14, 14, 228, 224, 42, 3, Color(1, 1, 1, 0.35f));
-        // Wells at (+-0.4, +-0.4) of the pad's centre, where the tokens wait.
+        // The corners are arcs around the four wells, so the tokens sit in the corners.
         const float k = 256.f / kIstoHomePadSize;
         const float d = 0.4f * k;
+        const float r = 128.f - d;
+        p.FillRoundRect(2, 6, 252, 250, r, {0, 0, 0, 0.35f}, 6);
+        p.GradientRoundRect(1, 1, 254, 250, r, Mix(kSeat[seat], kWhite, 0.12f), kSeatDark[seat]);
+        p.StrokeRoundRect(7, 7, 242, 238, r - 6, 3, Color(1, 1, 1, 0.35f));
         for (int i = 0; i < 4; ++i) {
             const float x = 128 + (i % 2 ? -d : d), y = 126 + (i < 2 ? -d : d);
-            p.FillCircle(x, y + 2, 0.19f * k, Color(1, 1, 1, 0.35f));
-            p.FillCircle(x, y, 0.19f * k, Mix(kSeatDark[seat], kInk, 0.35f));
-            p.FillCircle(x, y + 3, 0.16f * k, Mix(kSeatDark[seat], kInk, 0.15f));
+            p.FillCircle(x, y + 2, 0.17f * k, Color(1, 1, 1, 0.3f));
+            p.FillCircle(x, y, 0.17f * k, Mix(kSeatDark[seat], kInk, 0.35f));
+            p.FillCircle(x, y + 3, 0.145f * k, Mix(kSeatDark[seat], kInk, 0.15f));
         }
-        p.FillCircle(128, 126, 0.12f * k, Color(1, 1, 1, 0.22f));
+        p.FillCircle(128, 126, 0.15f * k, Color(1, 1, 1, 0.16f));
+        p.StrokeCircle(128, 126, 0.15f * k, 3, Color(1, 1, 1, 0.3f));
     });
 }
 
@@ -273,6 +275,34 @@ Picture Crown(bool big) {
     });
 }
 
+// A numeral 1..3 drawn with round strokes, centred on (64, 64) of a 128 picture.
+void Numeral(Painter& p, int n, Color c) {
+    constexpr float w = 13;
+    auto arc = [&](float cx, float cy, float r, float fromDeg, float toDeg) {
+        const int steps = 14;
+        for (int k = 0; k < steps; ++k) {
+            const float a0 = (fromDeg + (toDeg - fromDeg) * float(k) / steps) * kPi / 180.f;
+            const float a1 = (fromDeg + (toDeg - fromDeg) * float(k + 1) / steps) * kPi / 180.f;
+            p.Line(cx + std::cos(a0) * r, cy + std::sin(a0) * r, cx + std::cos(a1) * r, cy + std::sin(a1) * r, w, c);
+        }
+    };
+    switch (n) {
+        case 1:
+            p.Line(66, 36, 66, 92, w, c);
+            p.Line(66, 36, 50, 50, w, c);
+            break;
+        case 2:
+            arc(64, 52, 16, 190, 380);
+            p.Line(79, 58, 48, 92, w, c);
+            p.Line(48, 92, 82, 92, w, c);
+            break;
+        default:
+            arc(63, 49, 14, 200, 450);
+            arc(63, 78, 15, 270, 520);
+            break;
+    }
+}
+
 Picture Badge(int place) {
     place = std::clamp(place, 0, 2);
     static constexpr Color kMedal[3] = {Color::Hex(0xffc83d), Color::Hex(0xc9d1de), Color::Hex(0xd9894a)};
@@ -282,6 +312,7 @@ Picture Badge(int place) {
         p.FillCircle(64, 64, 56, kMedalDark[place]);
         p.RadialGradientCircle(64, 60, 50, Mix(kMedal[place], kWhite, 0.35f), kMedal[place]);
         p.StrokeCircle(64, 62, 42, 4, Color(1, 1, 1, 0.7f));
+        Numeral(p, place + 1, Mix(kMedalDark[place], kInk, 0.45f));
     });
 }
 

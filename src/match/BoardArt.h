@@ -25,7 +25,7 @@ float BoardWorldSize(const tw::match::BoardData& board);
 
 // An Isto home area: a seat-coloured pad with the four home spots.
 tw::Picture HomePad(int seat);
-inline constexpr float kIstoHomePadSize = 1.12f;
+inline constexpr float kIstoHomePadSize = 1.2f;
 // Centre of a seat's home area from its holder origin (the spots sit 0.2 above it).
 inline constexpr tw::Vec2 kHomeCentreOffset{0.0f, 0.2f};
 
@@ -40,7 +40,7 @@ tw::Picture DiceFace(int face);
 tw::Picture DicePad();
 
 tw::Picture Crown(bool big);
-// Place badge 0, 1, 2 (gold, silver, bronze medal; the number is a text on top).
+// Place badge 0, 1, 2: a gold, silver or bronze medal with its number.
 tw::Picture Badge(int place);
 // Padlock in a seat colour, for the finishing and home locks.
 tw::Picture Lock(int seat, bool homeLock);

@@ -126,19 +126,10 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b) {
         }
         GameObject* big = WorldSprite(world, std::string(kSeatName[s]) + "Crown_Big", centre,
                                       {look.bigCrown, look.bigCrown}, boardart::Crown(true), 5);
-        static const char* const kPlace[3] = {"1st", "2nd", "3rd"};
         for (int place = 0; place < 3; ++place) {
             GameObject* badge = WorldSprite(big, "Badge" + std::to_string(place + 1),
                                             {look.bigCrown * 0.34f, -look.bigCrown * 0.34f, 0},
                                             {look.bigCrown * 0.48f, look.bigCrown * 0.48f}, boardart::Badge(place), 6);
-            GameObject* label = badge->AddChild("Text");
-            label->size = {look.bigCrown * 0.44f, look.bigCrown * 0.3f};
-            label->localPosition = {0, -look.bigCrown * 0.005f, 0};
-            auto* t = label->Add<tw::UiText>();
-            t->text = kPlace[place];
-            t->fontSize = look.bigCrown * 0.17f;
-            t->bold = true;
-            t->color = Color::Hex(0x3a2600);
             badge->SetActive(false);
         }
         big->SetActive(false);
@@ -149,14 +140,12 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b) {
     gc->G_GreenTokens = holders[2];
     gc->G_YellowTokens = holders[3];
 
-    // Finishing locks ring the final cell, one on each seat's side (on Ludo the side
-    // its home column arrives from, inside its colour's triangle).
+    // Finishing locks ring the final cell, each where the seat's finished tokens will
+    // gather (a lock is gone before its seat's first token arrives).
     const tw::match::Vec2 fin = b.G_Cells[size_t(b.FinalCellIndex())].position;
     const float reach = b.kind == BoardKind::Ludo ? 0.34f : b.cellSize * 0.5f;
     const float lockSize = b.kind == BoardKind::Ludo ? 0.26f : 0.2f;
-    const Vec2 istoDir[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    const Vec2 ludoDir[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-    const Vec2* dir = b.kind == BoardKind::Ludo ? ludoDir : istoDir;
+    const Vec2 dir[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (int s = 0; s < 4; ++s) {
         gc->G_PLock[size_t(s)] =
             WorldSprite(world, "G_P" + std::to_string(s + 1) + "Lock",
@@ -244,37 +233,38 @@ void BuildResultPanel(GameObject* canvas, GameController* gc, Button_Handler* bh
                                   }));
     glow->SetActive(false);
     result->glowBg = glow;
-    GameObject* card = kit::Card(panel, "Card", {0, 0}, {900, 1040});
-    kit::Image(card, "Crown", {0, 430}, {190, 190}, boardart::Crown(true));
-    GameObject* win = kit::Text(card, "winHeader", {0, 290}, {820, 120}, "You Win!", 96, Color::Hex(0xe09a00), true);
-    GameObject* lose = kit::Text(card, "loseHeader", {0, 290}, {820, 120}, "You Lose", 96, kit::color::Danger, true);
-    GameObject* plain = kit::Text(card, "Header", {0, 290}, {820, 120}, "Game Over", 96, kit::color::Ink, true);
+    GameObject* card = kit::Card(panel, "Card", {0, 0}, {900, 980});
+    kit::Image(card, "Crown", {0, 375}, {190, 190}, boardart::Crown(true));
+    GameObject* win = kit::Text(card, "winHeader", {0, 235}, {820, 120}, "You Win!", 96, Color::Hex(0xe09a00), true);
+    GameObject* lose = kit::Text(card, "loseHeader", {0, 235}, {820, 120}, "You Lose", 96, kit::color::Danger, true);
+    GameObject* plain = kit::Text(card, "Header", {0, 235}, {820, 120}, "Game Over", 96, kit::color::Ink, true);
     win->SetActive(false);
     lose->SetActive(false);
     result->winHeader = win;
     result->loseHeader = lose;
     result->plainHeader = plain;
-    kit::Text(card, "Subtitle", {0, 200}, {820, 60}, "Finishing order", 44, kit::color::InkSoft);
+    kit::Text(card, "Subtitle", {0, 158}, {820, 60}, "Finishing order", 44, kit::color::InkSoft);
 
     // Rows as designed for four seats; GameOverScript moves them for two and three.
     GameObject* rows = card->AddChild("Rows");
-    rows->localPosition = {0, -130, 0};
+    rows->localPosition = {0, -180, 0};
     static constexpr float kRowY[4] = {260, 170, 80, -10};
     static const char* const kLabel[4] = {"1st", "2nd", "3rd", "Last"};
     static constexpr Color kLabelColor[4] = {Color::Hex(0xe09a00), Color::Hex(0x8b95a8), Color::Hex(0xc0713a),
                                              Color::Hex(0x5b6285)};
     for (int i = 0; i < 4; ++i) {
-        GameObject* stripe = kit::Image(rows, "RowBack" + std::to_string(i), {0, kRowY[i]}, {760, 80},
-                                        tw::Art::RoundRect(190, 20, 10), kit::color::CardAlt);
-        (void)stripe;
         GameObject* label = kit::Text(rows, "Place" + std::to_string(i), {-290, kRowY[i]}, {160, 70}, kLabel[i], 48,
                                       kLabelColor[i], true);
+        // The row's stripe belongs to its place label, so it moves and hides with it.
+        GameObject* stripe = kit::Image(label, "RowBack", {290, 0}, {760, 80}, tw::Art::RoundRect(760, 80, 36),
+                                        kit::color::CardAlt);
+        stripe->drawBeforeParent = true;
         GameObject* name = kit::Text(rows, "Name" + std::to_string(i), {70, kRowY[i]}, {520, 70}, "", 50, kit::color::Ink,
                                      true, tw::TextAlign::Left);
         result->WinnerFrontTextList[size_t(i)] = label->Get<tw::UiText>();
         result->WinnerTextList[size_t(i)] = name->Get<tw::UiText>();
     }
-    kit::Button(card, "HomeBtn", {0, -400}, {460, 140}, "Main menu", kit::ButtonStyle::Success, [bh] { bh->OnClickHome(); },
+    kit::Button(card, "HomeBtn", {0, -360}, {460, 140}, "Main menu", kit::ButtonStyle::Success, [bh] { bh->OnClickHome(); },
                 58);
     panel->localScale = {0, 0, 0};
     gc->GameOverPanel = panel;
