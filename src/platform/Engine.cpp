@@ -156,10 +156,17 @@ void Engine::Frame(double dt) {
     comps.reserve(256);
     CollectComponents(persistent_->root(), comps);
     CollectComponents(scene_->root(), comps);
+    // While nothing in the hierarchy changed since the collection, every collected
+    // component is still active; only then is the parent walk needed.
+    unsigned long long collected = GameObject::hierarchyVersion;
+    auto live = [&](Component* c) {
+        if (!c->life_ || !c->enabled) return false;
+        return GameObject::hierarchyVersion == collected || c->IsActiveAndEnabled();
+    };
     for (Component* c : comps)
-        if (!c->started_ && c->life_ && c->IsActiveAndEnabled()) { c->started_ = true; c->Start(); }
+        if (!c->started_ && live(c)) { c->started_ = true; c->Start(); }
     for (Component* c : comps)
-        if (c->started_ && c->life_ && c->IsActiveAndEnabled()) c->Update();
+        if (c->started_ && live(c)) c->Update();
 
     // 4. waiting routines
     scheduler.ResumeRoutines(clock.time, clock.unscaledTime, clock.frameCount);
@@ -169,7 +176,7 @@ void Engine::Frame(double dt) {
     tweens.Advance(clock.time);
     // 7. late hooks
     for (Component* c : comps)
-        if (c->started_ && c->life_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && live(c)) c->LateUpdate();
 
     // 8. draw, end-of-frame waits
     if (renderer_ && renderer_->draws()) Draw(*renderer_);

@@ -10,6 +10,8 @@ namespace tw {
 
 std::weak_ptr<int> ObjectLife(const GameObject* o) { return o->life_; }
 
+unsigned long long GameObject::hierarchyVersion = 0;
+
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
 GameObject::~GameObject() {
@@ -19,6 +21,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::AddChild(std::string childName) {
+    ++hierarchyVersion;
     auto child = std::make_unique<GameObject>(std::move(childName));
     child->parent_ = this;
     child->scene_ = scene_;
@@ -41,6 +44,7 @@ void GameObject::SetSceneRecursive(Scene* s) {
 void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     if (!newParent && scene_) newParent = scene_->root();
     if (!parent_ || !newParent || newParent == this) return;
+    ++hierarchyVersion;
     const Vec3 world = position();
     const bool wasActive = activeInHierarchy();
     std::unique_ptr<GameObject> self;
@@ -100,6 +104,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool on) {
     if (active_ == on) return;
+    ++hierarchyVersion;
     const bool was = activeInHierarchy();
     active_ = on;
     const bool now = activeInHierarchy();
@@ -188,6 +193,7 @@ bool GameObject::IsUI() const {
 
 void GameObject::MarkDestroyed() {
     if (destroyed_) return;
+    ++hierarchyVersion;
     for (auto& c : components_) {
         if (c->awoken_) c->OnDestroy();
         c->life_.reset();

@@ -85,6 +85,10 @@ public:
     bool destroyed() const { return destroyed_; }
 
     Scene* scene() const { return scene_; }
+
+    // Bumped by every change of the hierarchy or of activity, so a frame can tell
+    // whether what it collected is still current.
+    static unsigned long long hierarchyVersion;
     bool persistent() const { return persistent_; }
 
 private:

@@ -85,7 +85,8 @@ TEST(Startup, FirstAndSecondLaunch) {
     }
     {
         HeadlessSession s(dir.str());
-        s.Step(0.2);
+        s.Step(0.05);  // the start-up script has run; the menu (which rewrites the board) has not
+        EXPECT_EQ(s.Scene(), "StartupScene");
         const json p = s.Prefs();
         EXPECT_EQ(p["LOADERCOUNT"], 2);
         EXPECT_EQ(p["BOARD_SELECTED"], 5);
