@@ -72,7 +72,9 @@ bool App::Init() {
     tw::Log::SetStderr(options_.logStderr);
     tw::Log::SetCapture(options_.headless);
     std::string error;
-    if (tw::DirectoryIsWritable(dataDir_, &error)) {
+    if (options_.ephemeral) {
+        // nothing on disk
+    } else if (tw::DirectoryIsWritable(dataDir_, &error)) {
         tw::Log::OpenFile((fs::path(dataDir_) / "tumblewick.log").string());
     } else {
         tw::Log::Write("data directory " + dataDir_ + " is not writable (" + error +
@@ -97,7 +99,8 @@ bool App::Init() {
     }
 
     prefs_ = std::make_unique<tw::PreferencesStore>();
-    prefs_->Open(dataDir_);
+    prefs_->Open(options_.ephemeral ? std::string() : dataDir_,
+                 options_.ephemeral ? tw::CredentialStore::Mode::FileOnly : tw::CredentialStore::Mode::Auto);
     tw::Services::prefs = prefs_.get();
     settings_ = std::make_unique<tw::ServiceSettings>();
     settings_->Load(dataDir_);

@@ -23,6 +23,8 @@ struct AppOptions {
     int screenHeight = 0;
     bool logStderr = false;
     std::string firstScene = "StartupScene";
+    // Keep preferences in memory and write no log file (simulation runs).
+    bool ephemeral = false;
 };
 
 // One run of the game: data directory, log, stores, settings, network, audio,

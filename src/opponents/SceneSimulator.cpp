@@ -58,6 +58,7 @@ SimSummary RunSceneSimulation(const SimOptions& options) {
     ao.dataDir = dir.path.string();
     ao.haveSeed = true;
     ao.seed = options.seed;
+    ao.ephemeral = true;
     App app(ao);
     app.Init();
     Log::SetCapture(false);  // thousands of matches of debug lines are of no use here

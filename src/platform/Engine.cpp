@@ -113,8 +113,7 @@ Camera* Engine::mainCamera() const { return scene_ ? scene_->mainCamera : nullpt
 
 void Engine::CollectComponents(GameObject* root, std::vector<Component*>& out) const {
     if (!root->activeSelf() || root->destroyed()) return;
-    for (auto& c : root->components_)
-        if (c->enabled) out.push_back(c.get());
+    for (auto& c : root->components_) out.push_back(c.get());  // `enabled` is checked at each call
     for (auto& ch : root->children_) CollectComponents(ch.get(), out);
 }
 
@@ -152,10 +151,15 @@ void Engine::Frame(double dt) {
     DeliverInput();
 
     // 3. Start, then Update
-    std::vector<Component*> comps;
-    comps.reserve(256);
-    CollectComponents(persistent_->root(), comps);
-    CollectComponents(scene_->root(), comps);
+    // The active components in hierarchy order, collected again only after the
+    // hierarchy changed.
+    if (frameComponentsVersion_ != GameObject::hierarchyVersion) {
+        frameComponents_.clear();
+        CollectComponents(persistent_->root(), frameComponents_);
+        CollectComponents(scene_->root(), frameComponents_);
+        frameComponentsVersion_ = GameObject::hierarchyVersion;
+    }
+    const std::vector<Component*>& comps = frameComponents_;
     // While nothing in the hierarchy changed since the collection, every collected
     // component is still active; only then is the parent walk needed.
     unsigned long long collected = GameObject::hierarchyVersion;

@@ -110,6 +110,8 @@ private:
     struct Visual;
     void CollectVisuals(std::vector<Visual>& out) const;
 
+    std::vector<Component*> frameComponents_;
+    unsigned long long frameComponentsVersion_ = ~0ull;
     bool headless_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;

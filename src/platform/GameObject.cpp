@@ -132,6 +132,7 @@ void GameObject::NotifyActivation(bool nowActive) {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    ++hierarchyVersion;
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
