@@ -13,6 +13,7 @@
 #include "match/GameController.h"
 #include "match/GameOverScript.h"
 #include "menus/Button_Handler.h"
+#include "scenes/SeatPanels.h"
 #include "menus/GoogleAdMobController.h"
 #include "opponents/ComputerAI.h"
 #include "platform/GameObject.h"
@@ -290,6 +291,7 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
 
     GameObject* canvas = kit::Canvas(scene);
     BuildTopBar(canvas, gc, bh);
+    BuildSeatPanels(scene, canvas);
     BuildResultPanel(canvas, gc, bh);
     BuildQuitPanel(canvas, bh);
 }

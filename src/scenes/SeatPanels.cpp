@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/LoadingAnimationScript.h"
+#include "match/GameController.h"
+#include "opponents/ComputerAI.h"
 #include "opponents/AvatarArt.h"
 #include "opponents/PlayerManagerClass.h"
 #include "opponents/PlayerTurnProgressBarScript.h"
@@ -62,6 +64,14 @@ GameObject* SeatWidgets(GameObject* parent, const std::string& name, Vec2 pos, V
 void BuildSeatPanels(tw::Scene& scene, GameObject* canvas) {
     GameObject* managerObject = scene.Create("PlayerManagerClass");
     auto* manager = managerObject->Add<PlayerManagerClass>();
+    // The bars roll for the player through the match controller's dice touch.
+    PlayerTurnProgressBarScript::rollForPlayer = [] {
+        if (GameController::Instance) GameController::Instance->OnDiceClick();
+    };
+    PlayerTurnProgressBarScript::seatToMove = [] { return GameController::Instance ? GameController::Instance->i_TurnNo : -1; };
+    ComputerAI::onTurnTimer = [](int seat) {
+        if (PlayerManagerClass::instance) PlayerManagerClass::instance->StartPlayerTurnTimer(seat);
+    };
 
     GameObject* seats = canvas->AddChild("playersObjectPanel");
     manager->playersObjectPanel = seats;
