@@ -11,6 +11,7 @@ class GameObject;
 // The widgets of one seat panel (or match-search entry): timer bar, picture, name.
 class playerTurnScript : public tw::Component {
 public:
+    playerTurnScript() { runsEveryFrame = false; }
     tw::GameObject* prgressBar = nullptr;
     tw::UiImage* playerIcon = nullptr;
     tw::UiText* playerNameText = nullptr;

@@ -8,6 +8,7 @@ namespace tw {
 // units; `rect` is the normalised drawing area (x, y from the bottom-left, w, h).
 class Camera : public Component {
 public:
+    Camera() { runsEveryFrame = false; }
     float orthographicSize = 5;
     float rectX = 0, rectY = 0, rectW = 1, rectH = 1;
     Color background = Color::Hex(0x1b2233);

@@ -8,6 +8,7 @@ namespace tw {
 // 1080x1920) and scaled to fit the screen; UI draws over the world.
 class Canvas : public Component {
 public:
+    Canvas() { runsEveryFrame = false; }
     Vec2 referenceSize{1080, 1920};
     int sortOrder = 0;  // higher canvases draw on top
 };

@@ -20,6 +20,9 @@ public:
     GameObject* gameObject() const { return owner_; }
     bool enabled = true;
     bool IsActiveAndEnabled() const;
+    // False for components with no Start, Update or LateUpdate (pictures, texts,
+    // buttons), so frames skip them entirely.
+    bool runsEveryFrame = true;
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -113,7 +113,8 @@ Camera* Engine::mainCamera() const { return scene_ ? scene_->mainCamera : nullpt
 
 void Engine::CollectComponents(GameObject* root, std::vector<Component*>& out) const {
     if (!root->activeSelf() || root->destroyed()) return;
-    for (auto& c : root->components_) out.push_back(c.get());  // `enabled` is checked at each call
+    for (auto& c : root->components_)
+        if (c->runsEveryFrame) out.push_back(c.get());  // `enabled` is checked at each call
     for (auto& ch : root->children_) CollectComponents(ch.get(), out);
 }
 

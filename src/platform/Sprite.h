@@ -9,6 +9,7 @@ namespace tw {
 // World sprites draw by `order` (higher on top), then by hierarchy.
 class Sprite : public Component {
 public:
+    Sprite() { runsEveryFrame = false; }
     Picture picture;
     Color color;
     int order = 0;

@@ -10,6 +10,7 @@ namespace tw {
 // a non-interactable button is drawn dimmed.
 class UiButton : public Component {
 public:
+    UiButton() { runsEveryFrame = false; }
     bool interactable = true;
     std::vector<std::function<void()>> onClick;
 

@@ -9,6 +9,7 @@ namespace tw {
 // A UI picture filling its object's rectangle, with an optional fill amount.
 class UiImage : public Component {
 public:
+    UiImage() { runsEveryFrame = false; }
     Picture picture;
     Color color;
     FillMode fill = FillMode::None;
