@@ -3,7 +3,9 @@
 // start closed (scale 0) except the loading cover; the main menu proper sits
 // underneath everything and its top bar (name, coins, settings) stays visible
 // above the mode and board sheets.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -156,23 +158,36 @@ Picture HighlightRing(int w, int h) {
 
 Picture WheelPicture() {
     return tw::Art::Get("menu:wheel", [] {
-        tw::Painter p(512, 512);
-        const float c = 256, r = 248;
+        tw::Painter p(384, 384);
+        const float c = 192, r = 186, inner = r - 10;
         p.FillCircle(c, c, r, col::Gold);
+        // Sector i spans the 30 degrees centred on i * 30 counterclockwise from the top.
+        // One pass over the pixels paints the sectors with light dividers and a soft rim,
+        // far cheaper than polygons and lines.
         const Color fills[2] = {Color::Hex(0xff8a1f), Color::Hex(0x3d63ff)};
-        for (int i = 0; i < 12; ++i) {
-            // Sector i spans the 30 degrees centred on i * 30 counterclockwise from the top.
-            const float a0 = (float(i) * 30.f - 15.f) * 3.14159265f / 180.f;
-            const float a1 = (float(i) * 30.f + 15.f) * 3.14159265f / 180.f;
-            std::vector<Vec2> pts{{c, c}};
-            for (int k = 0; k <= 8; ++k) {
-                const float a = a0 + (a1 - a0) * float(k) / 8.f;
-                pts.push_back({c - std::sin(a) * (r - 14), c - std::cos(a) * (r - 14)});
+        const auto img = p.image();
+        for (int y = 0; y < 384; ++y)
+            for (int x = 0; x < 384; ++x) {
+                const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+                const float rad = std::sqrt(dx * dx + dy * dy);
+                if (rad >= inner + 1) continue;
+                float deg = std::atan2(-dx, -dy) * 180.f / 3.14159265f;
+                if (deg < 0) deg += 360;
+                const float within = std::fmod(deg + 15.f, 30.f);
+                const int sector = int((deg + 15.f) / 30.f) % 12;
+                const float edge = std::min(within, 30.f - within) * 3.14159265f / 180.f * rad;  // pixels to a divider
+                const float white = std::clamp(1.6f - edge, 0.f, 0.85f);
+                const float cover = std::clamp(inner + 1 - rad, 0.f, 1.f);
+                const Color f = fills[sector % 2];
+                uint8_t* px = img->Pixel(x, y);
+                auto mix = [&](float v, uint8_t under) {
+                    const float lit = v + (1 - v) * white;
+                    return uint8_t(std::lround((lit * cover + float(under) / 255.f * (1 - cover)) * 255));
+                };
+                px[0] = mix(f.r, px[0]), px[1] = mix(f.g, px[1]), px[2] = mix(f.b, px[2]), px[3] = 255;
             }
-            p.FillPolygon(pts, fills[i % 2]);
-        }
-        p.FillCircle(c, c, 54, kWhite);
-        p.FillCircle(c, c, 38, col::Gold);
+        p.FillCircle(c, c, 40, kWhite);
+        p.FillCircle(c, c, 28, col::Gold);
         return p.Done();
     });
 }
@@ -207,7 +222,44 @@ Picture TrophyPicture() {
     });
 }
 
+// The backdrop of the shared look (gradient and soft light spot) as one picture, so
+// a full screen costs one blended layer instead of two.
+Picture BackdropPicture(Color top, Color bottom) {
+    char key[96];
+    std::snprintf(key, sizeof key, "menu:backdrop:%06x:%06x", unsigned(top.r * 255) << 16 | unsigned(top.g * 255) << 8 |
+                                                                    unsigned(top.b * 255),
+                  unsigned(bottom.r * 255) << 16 | unsigned(bottom.g * 255) << 8 | unsigned(bottom.b * 255));
+    return tw::Art::Get(key, [top, bottom] {
+        // 1600x3000 units at 10 units per pixel (smooth shades scale up cleanly); the
+        // light spot sits up and to the left.
+        tw::Painter p(160, 300);
+        p.GradientRoundRect(0, 0, 160, 300, 0, top, bottom);
+        const Color spot = Color::Hex(0x8fa8ff, 0.16f);
+        p.RadialGradientCircle(54, 88, 65, spot, Color(spot.r, spot.g, spot.b, 0));
+        return p.Done();
+    });
+}
+
+GameObject* Backdrop(GameObject* parent, Color top = col::Backdrop, Color bottom = col::BackdropLow) {
+    return kit::Image(parent, "Backdrop", {0, 0}, {1600, 3000}, BackdropPicture(top, bottom));
+}
+
 // ---- Building blocks -----------------------------------------------------------
+
+// A rounded card of the shared look. Large faces are painted at a quarter of their size:
+// the menu holds many large cards, and painting them at half size made the scene's
+// first load several times slower, for edges that look the same at phone size.
+GameObject* Card(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color c = col::Card, int radius = 48,
+                 bool shadow = true) {
+    GameObject* o = kit::Card(parent, name, pos, {8, 8}, c, radius, shadow);
+    o->size = size;
+    if (GameObject* sh = o->Find("Shadow")) sh->size = {size.x + 40, size.y + 40};
+    // Small cards keep half size: their corners would show the coarser picture.
+    const float k = std::min(size.x, size.y) >= 400 ? 4.f : 2.f;
+    o->Get<tw::UiImage>()->picture = tw::Art::RoundRect(int(std::max(8.f, size.x / k)), int(std::max(8.f, size.y / k)),
+                                                        std::max(2, int(float(radius) / k)));
+    return o;
+}
 
 GameObject* Closed(GameObject* o) {
     o->localScale = {0, 0, 0};
@@ -231,7 +283,7 @@ GameObject* Body(GameObject* parent, const std::string& name, Vec2 pos, Vec2 siz
 GameObject* FullPanel(GameObject* parent, const std::string& name) {
     GameObject* o = parent->AddChild(name);
     o->size = {1080, 1920};
-    BlockTouches(kit::Backdrop(o));
+    BlockTouches(Backdrop(o));
     return o;
 }
 
@@ -246,7 +298,7 @@ Sheet MakeSheet(GameObject* parent, const std::string& name, const std::string& 
                 const std::string& backName, std::function<void()> onBack) {
     GameObject* o = Closed(parent->AddChild(name));
     o->size = {1080, 1920};
-    GameObject* bg = kit::Backdrop(o, Color::Hex(0x232c63), col::BackdropLow);
+    GameObject* bg = Backdrop(o);
     bg->localPosition = {0, kSheetTop - 1500, 0};
     BlockTouches(bg);
     // A thin light edge marks the top of the sheet.
@@ -267,7 +319,7 @@ Dialog MakeDialog(GameObject* parent, const std::string& name, Vec2 size, const 
     GameObject* o = Closed(parent->AddChild(name));
     o->size = {1080, 1920};
     kit::Shade(o);
-    GameObject* card = kit::Card(o, "Card", {0, 0}, size);
+    GameObject* card = Card(o, "Card", {0, 0}, size);
     kit::Text(card, "Title", {0, titleY}, {size.x - 200, 96}, title, 66, col::Ink, true);
     return {o, card};
 }
@@ -322,7 +374,7 @@ GameObject* CountButton(GameObject* parent, const std::string& name, Vec2 pos, i
 GameObject* CardButton(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Picture pic, Color disc,
                        const std::string& title, const std::string& sub, std::function<void()> onClick,
                        const std::string& picName = "Picture", float subRoom = 0) {
-    GameObject* o = kit::Card(parent, name, pos, size);
+    GameObject* o = Card(parent, name, pos, size);
     o->Add<tw::UiButton>()->AddListener(std::move(onClick));
     const float left = -size.x / 2;
     const float d = size.y - 70;
@@ -340,7 +392,7 @@ GameObject* CardButton(GameObject* parent, const std::string& name, Vec2 pos, Ve
 // A coin pill whose first child is the amount text.
 GameObject* CoinPill(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color bg, Color ink,
                      const std::string& textName = "Amount") {
-    GameObject* o = kit::Card(parent, name, pos, size, bg, int(size.y / 2), false);
+    GameObject* o = Card(parent, name, pos, size, bg, int(size.y / 2), false);
     kit::Text(o, textName, {size.y * 0.38f, 0}, {size.x - size.y - 20, size.y - 8}, "", size.y * 0.55f, ink, true,
               tw::TextAlign::Left);
     kit::Image(o, "Coin", {-size.x / 2 + size.y / 2 + 4, 0}, {size.y - 12, size.y - 12}, kit::icon::Coin());
@@ -439,7 +491,7 @@ void BoardRow(GameObject* panel, BoardSelectionScript* b, float y, Vec2 chip) {
                  [b] { b->OnClick_7X7(); });
     b->X5 = Chip(row, "X5", {chip.x / 2 + 15, 0}, chip, "5x5", chip.y > 130 ? "25 cells, quick game" : "", false,
                  [b] { b->OnClick_5X5(); });
-    GameObject* note = kit::Card(panel, "LudoBoard", {0, y}, {chip.x * 2 + 30, chip.y}, Color(1, 1, 1, 0.1f), 22, false);
+    GameObject* note = Card(panel, "LudoBoard", {0, y}, {chip.x * 2 + 30, chip.y}, Color(1, 1, 1, 0.1f), 22, false);
     kit::Text(note, "Text", {0, 0}, {chip.x * 2, chip.y - 20}, "Ludo board: one size, four colours", 44, kWhite, true);
     note->SetActive(false);
     b->ludoBoardNote = note;
@@ -474,7 +526,7 @@ void BuildLocalAndComputerPanels(GameObject* canvas, Refs r) {
         BoardRow(s.panel, b, 390, {410, 160});
         LabelLeft(s.panel, "PlayersLabel", {0, 240}, "Players");
         PlayerRow(s.panel, b, 80);
-        GameObject* info = kit::Card(s.panel, "About", {0, -250}, {920, 250}, Color(1, 1, 1, 0.08f), 36, false);
+        GameObject* info = Card(s.panel, "About", {0, -250}, {920, 250}, Color(1, 1, 1, 0.08f), 36, false);
         Body(info, "Text", {0, 0}, {840, 210}, d.body, 42, kWhite);
         if (d.local) {
             m->P_BoardSelection = s.panel;
@@ -489,7 +541,7 @@ void BuildLocalAndComputerPanels(GameObject* canvas, Refs r) {
 }
 
 void BuildCarousel(GameObject* panel, bool fourPlayer, BoardSelectionScript* b, float y) {
-    GameObject* view = kit::Card(panel, "Carousel", {0, y}, {812, 290}, Color(1, 1, 1, 0.0f), 30, false);
+    GameObject* view = Card(panel, "Carousel", {0, y}, {812, 290}, Color(1, 1, 1, 0.0f), 30, false);
     BlockTouches(view);
     auto* scroll = view->Add<tw::UiScroll>();
     auto* carousel = view->Add<CustomScrollviewScript>();
@@ -515,7 +567,7 @@ void BuildCarousel(GameObject* panel, bool fourPlayer, BoardSelectionScript* b, 
         {"Finishing", "Bring all four tokens to the end of the path. The result screen shows the order."},
     };
     for (int i = 0; i < 5; ++i) {
-        GameObject* page = kit::Card(content, "Page" + std::to_string(i + 1), {812.f * float(i), 0}, {772, 270},
+        GameObject* page = Card(content, "Page" + std::to_string(i + 1), {812.f * float(i), 0}, {772, 270},
                                      Color(1, 1, 1, 0.1f), 30, false);
         kit::Text(page, "Title", {0, 82}, {700, 70}, pages[i].title, 52, col::Gold, true);
         if (i != 1) {
@@ -595,7 +647,7 @@ void BuildGlobalPanels(GameObject* canvas, Refs r) {
         b->firstBetAmount = amounts[0];
 
         // What a win pays for the chosen bet.
-        GameObject* prize = kit::Card(p, "Prize", {0, -330}, {920, 200}, Color(1, 1, 1, 0.1f), 36, false);
+        GameObject* prize = Card(p, "Prize", {0, -330}, {920, 200}, Color(1, 1, 1, 0.1f), 36, false);
         if (four) {
             kit::Text(prize, "FirstLabel", {-230, 46}, {400, 50}, "1st place wins", 40, kWhiteSoft);
             kit::Text(prize, "SecondLabel", {230, 46}, {400, 50}, "2nd place wins", 40, kWhiteSoft);
@@ -646,7 +698,7 @@ void BuildNamePanel(GameObject* canvas, Refs r) {
     GameObject* dots[4];
     tw::UiInput* fields[4];
     for (int i = 0; i < 4; ++i) {
-        rows[i] = kit::Card(p, "P" + std::to_string(i + 1) + "_TextField", pos[i], {450, 300}, col::Card, 40);
+        rows[i] = Card(p, "P" + std::to_string(i + 1) + "_TextField", pos[i], {450, 300}, col::Card, 48);
         kit::Image(rows[i], "Band", {0, 118}, {450, 64}, tw::Art::RoundRect(112, 16, 8), col::Seat[i]);
         kit::Text(rows[i], "Label", {30, 118}, {330, 56}, std::string("Player ") + std::to_string(i + 1) + " · " + colour[i],
                   40, kWhite, true, tw::TextAlign::Left);
@@ -739,16 +791,16 @@ void BuildDialogs(GameObject* canvas, Refs r) {
     // Prize wheel. Its spin plays a rewarded video first, so the spin button
     // stays hidden until video ads are built in.
     {
-        Dialog d = MakeDialog(canvas, "spinPanel", {900, 1380}, "Prize wheel", 600);
+        Dialog d = MakeDialog(canvas, "spinPanel", {900, 1260}, "Prize wheel", 540);
         m->spinPanel = d.panel;
-        kit::IconButton(d.card, "CloseSpinPanel", {370, 600}, 96, kit::icon::Close(), col::Neutral,
+        kit::IconButton(d.card, "CloseSpinPanel", {370, 540}, 96, kit::icon::Close(), col::Neutral,
                         [m] { m->CloseSpinPanel(); })
             ->Find("Icon")
             ->Get<tw::UiImage>()
             ->color = col::Ink;
-        GameObject* coins = CoinPill(d.card, "CurrentCoins", {0, 470}, {300, 70}, col::CardAlt, col::Ink, "CurrentCoinsText");
+        GameObject* coins = CoinPill(d.card, "CurrentCoins", {0, 420}, {300, 70}, col::CardAlt, col::Ink, "CurrentCoinsText");
         TextOf(coins->Child(0))->text = "0";
-        GameObject* wheel = kit::Image(d.card, "spinWheel", {0, 40}, {720, 720}, WheelPicture());
+        GameObject* wheel = kit::Image(d.card, "spinWheel", {0, -10}, {720, 720}, WheelPicture());
         m->spinWheel = wheel;
         // Sector labels, counterclockwise from the top: what the wheel pays when it rests there.
         const int prizes[12] = {1000, 100, 300, 700, 100, 200, 900, 100, 300, 500, 100, 200};
@@ -758,12 +810,12 @@ void BuildDialogs(GameObject* canvas, Refs r) {
                                       {150, 56}, std::to_string(prizes[i]), 44, kWhite, true);
             t->localRotation.z = float(i) * 30.f;
         }
-        kit::Image(d.card, "Pointer", {0, 420}, {70, 88}, PointerPicture());
-        kit::Text(d.card, "CoinsDeltaText", {0, 40}, {300, 80}, "", 64, col::Success, true)->SetActive(false);
-        m->spinMessageText = TextOf(Body(d.card, "spinMessageText", {0, -400}, {780, 110},
+        kit::Image(d.card, "Pointer", {0, 370}, {70, 88}, PointerPicture());
+        kit::Text(d.card, "CoinsDeltaText", {0, -10}, {300, 80}, "", 64, col::Success, true)->SetActive(false);
+        m->spinMessageText = TextOf(Body(d.card, "spinMessageText", {0, -450}, {780, 110},
                                          "One spin every 6 hours, after a short video. Prizes from 100 to 1000 coins.", 40));
-        kit::Text(d.card, "dailyRewardText", {0, -490}, {700, 60}, "Ready..", 44, col::Ink, true);
-        kit::Button(d.card, "TurnWheel", {0, -590}, {500, 120}, "Spin", ButtonStyle::Primary, nullptr)->SetActive(false);
+        kit::Text(d.card, "dailyRewardText", {0, -545}, {700, 60}, "Ready..", 44, col::Ink, true);
+        kit::Button(d.card, "TurnWheel", {0, -545}, {500, 120}, "Spin", ButtonStyle::Primary, nullptr)->SetActive(false);
     }
     // Watch-video offer; its button waits for video ads.
     {
@@ -821,7 +873,7 @@ void BuildDialogs(GameObject* canvas, Refs r) {
         const char* tabLabels[2] = {"Top earners", "Most games"};
         GameObject* lists[2];
         for (int i = 0; i < 2; ++i) {
-            lists[i] = kit::Card(d.card, listNames[i], {0, -90}, {800, 1120}, col::CardAlt, 30, false);
+            lists[i] = Card(d.card, listNames[i], {0, -90}, {800, 1120}, col::CardAlt, 30, false);
             BlockTouches(lists[i]);
             auto* scroll = lists[i]->Add<tw::UiScroll>();
             scroll->horizontal = false;
@@ -830,7 +882,7 @@ void BuildDialogs(GameObject* canvas, Refs r) {
             content->size = {800, 1120};
             scroll->content = content;
             (i == 0 ? m->topEarnerContent : m->topPlayersContent) = content;
-            GameObject* row = kit::Card(lists[i], i == 0 ? "CoinRowTemplate" : "GamesRowTemplate", {0, 480}, {760, 100},
+            GameObject* row = Card(lists[i], i == 0 ? "CoinRowTemplate" : "GamesRowTemplate", {0, 480}, {760, 100},
                                         col::Card, 20, false);
             kit::Text(row, "noText", {-330, 0}, {80, 60}, "1", 42, col::InkSoft, true);
             kit::Text(row, "nameText", {-40, 0}, {460, 60}, "", 42, col::Ink, true, tw::TextAlign::Left);
@@ -861,7 +913,7 @@ void BuildSignIn(GameObject* canvas, Refs r) {
 
     // The sign-in choice.
     {
-        GameObject* c = kit::Card(p, "LoginSignUp_Panel", {0, -160}, {880, 560});
+        GameObject* c = Card(p, "LoginSignUp_Panel", {0, -160}, {880, 560});
         m->LoginSignUp_Panel = c;
         kit::Text(c, "Title", {0, 190}, {760, 90}, "Welcome!", 70, col::Ink, true);
         Body(c, "Text", {0, 50}, {760, 150}, "Pick a name and start playing. Your coins are kept on this phone.", 44);
@@ -877,7 +929,7 @@ void BuildSignIn(GameObject* canvas, Refs r) {
     }
     // Guest name.
     {
-        GameObject* c = Closed(kit::Card(p, "Enter_Name_Panel", {0, -160}, {880, 600}));
+        GameObject* c = Closed(Card(p, "Enter_Name_Panel", {0, -160}, {880, 600}));
         m->Enter_Name_Panel = c;
         kit::IconButton(c, "ClearEnterNamePanel", {-360, 220}, 96, kit::icon::Back(), col::Neutral,
                         [m] { m->ClearEnterNamePanel(); })
@@ -896,7 +948,7 @@ void BuildSignIn(GameObject* canvas, Refs r) {
     }
     // Log-in form.
     {
-        GameObject* c = Closed(kit::Card(p, "Login_Panel", {0, -200}, {880, 720}));
+        GameObject* c = Closed(Card(p, "Login_Panel", {0, -200}, {880, 720}));
         m->Login_Panel = c;
         kit::IconButton(c, "ClearLoginPanel", {-360, 280}, 96, kit::icon::Back(), col::Neutral, [m] { m->ClearLoginPanel(); })
             ->Find("Icon")
@@ -910,7 +962,7 @@ void BuildSignIn(GameObject* canvas, Refs r) {
     }
     // Registration form.
     {
-        GameObject* c = Closed(kit::Card(p, "Register_Panel", {0, -280}, {900, 1160}));
+        GameObject* c = Closed(Card(p, "Register_Panel", {0, -280}, {900, 1160}));
         m->Register_Panel = c;
         kit::IconButton(c, "ClearRegPanel", {-370, 500}, 96, kit::icon::Back(), col::Neutral, [m] { m->ClearRegPanel(); })
             ->Find("Icon")
@@ -990,7 +1042,7 @@ void BuildMenu(tw::Scene& scene) {
     bh->threePowerIstoImage = SeatTokens(3, false);
 
     GameObject* canvas = kit::Canvas(scene);
-    kit::Backdrop(canvas);
+    Backdrop(canvas);
     BuildMenuProper(canvas, r);
     BuildRoot(canvas, r);
     BuildLocalAndComputerPanels(canvas, r);
