@@ -340,13 +340,6 @@ Picture TurnMarker() {
     });
 }
 
-Picture Backdrop() {
-    return Make("backdrop", 128, 256, [](Painter& p) {
-        p.GradientRoundRect(0, 0, 128, 256, 0, Color::Hex(0x27306e), Color::Hex(0x10153a));
-        p.RadialGradientCircle(64, 110, 90, Color(1, 1, 1, 0.10f), Color(1, 1, 1, 0));
-    });
-}
-
 }  // namespace boardart
 
 void ArtPulse::Start() {

@@ -46,8 +46,6 @@ tw::Picture Badge(int place);
 tw::Picture Lock(int seat, bool homeLock);
 // A soft glowing rounded frame around the home of the seat to move.
 tw::Picture TurnMarker();
-// The world behind the board.
-tw::Picture Backdrop();
 
 }  // namespace boardart
 

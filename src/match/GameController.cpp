@@ -439,7 +439,12 @@ void GameController::Update() {
         if (!SeatInPlay(seat)) continue;
         const int order = seat == i_TurnNo ? 4 : 3;
         for (TokenController* t : TokenLists[size_t(seat)])
-            if (auto* sp = t->gameObject()->Get<tw::Sprite>()) sp->order = order;
+            if (auto* sp = t->gameObject()->Get<tw::Sprite>()) {
+                sp->order = order;
+                // A finished token never moves again; on the small boards it reaches over
+                // the neighbouring cell, so it lets touches through to the token there.
+                sp->raycastTarget = t->TokenPositionValue != Winning_Position - 1;
+            }
     }
     for (int seat = 0; seat < 4; ++seat)
         if (Home_Lock[size_t(seat)])

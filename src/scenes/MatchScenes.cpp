@@ -67,7 +67,6 @@ HomeLook LookFor(const BoardData& b) {
 
 void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b) {
     GameObject* world = scene.Create("Board");
-    WorldSprite(world, "Backdrop", {0, 0, 0}, {8, 13}, boardart::Backdrop(), -10);
     const float boardSize = boardart::BoardWorldSize(b);
     WorldSprite(world, "BoardArt", {0, 0, 0}, {boardSize, boardSize}, boardart::Board(b), 0);
 
@@ -275,7 +274,7 @@ void BuildResultPanel(GameObject* canvas, GameController* gc, Button_Handler* bh
 
 void BuildMatch(tw::Scene& scene, BoardKind kind) {
     const BoardData& b = tw::match::GetBoard(kind);
-    GameObject* camera = kit::Camera(scene, b.cameraSize, Color::Hex(0x161c45));
+    GameObject* camera = kit::Camera(scene, b.cameraSize, Color::Hex(0x1d2458));
     camera->Add<camerascalemanager>();
     kit::AddLongLived(scene);
     scene.Create("GoogleAdMobController")->Add<GoogleAdMobController>();
