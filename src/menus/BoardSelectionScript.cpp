@@ -77,6 +77,13 @@ void BoardSelectionScript::InitializeButtons() {
     // Ludo has one board, so its panels show no board-size choice.
     Show(boardSizeRow, !gm.LudoGameMode);
     Show(ludoBoardNote, gm.LudoGameMode);
+    // The stored board is shared by the four panels; the tints must show it, not
+    // what was last pressed on this panel.
+    switch (tw::Prefs::GetInt("BOARD_SELECTED")) {
+        case 5: Tint(X5, kChosen), Tint(X7, kWhite); break;
+        case 7: Tint(X7, kChosen), Tint(X5, kWhite); break;
+        default: break;
+    }
     switch (tw::Prefs::GetInt("PLAYERS_SELECTED")) {
         case 2: OnClick_2PLAYERS(false); break;
         case 3: OnClick_3PLAYERS(false); break;

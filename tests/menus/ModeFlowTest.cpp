@@ -167,8 +167,13 @@ TEST(BoardPanels, BoardSizeButtonsStoreAndTint) {
     EXPECT_EQ(s.Prefs()["BOARD_SELECTED"], 5);
     EXPECT_EQ(s.Find("P_CompBoardSelection/X5")["color"], (json{0, 1, 0, 1}));
     EXPECT_EQ(s.Find("P_CompBoardSelection/X7")["color"], (json{1, 1, 1, 1}));
-    // Ludo has one board: choosing it stores 7 and hides the size buttons.
+    // Another panel shows the stored board as chosen.
     s.TapAndSettle("P_CompBoardSelection/OnClickBack");
+    s.TapAndSettle("OnClickLocalMode");
+    EXPECT_EQ(s.Find("P_BoardSelection/X5")["color"], (json{0, 1, 0, 1}));
+    EXPECT_EQ(s.Find("P_BoardSelection/X7")["color"], (json{1, 1, 1, 1}));
+    // Ludo has one board: choosing it stores 7 and hides the size buttons.
+    s.TapAndSettle("P_BoardSelection/OnClickBack");
     s.TapAndSettle("GameModeScreenBackBtn");
     s.TapAndSettle("LUDOBtn");
     EXPECT_EQ(s.Prefs()["BOARD_SELECTED"], 7);
