@@ -180,3 +180,22 @@ TEST(Driver, MatchCommandsCheckTheirInput) {
 
 }  // namespace
 }  // namespace match_test
+
+namespace match_test {
+namespace {
+
+#ifdef TW_DEBUG_CHECKS
+TEST(DebugChecks, BrokenMatchStateIsReportedAfterTheMove) {
+    MatchSession m("isto5", 2, "local");
+    // A finished Green token without its record: impossible in play.
+    m.Place({{"GreenToken0", 24}, {"BlueToken0", 3}});
+    m.Dice({2});
+    m.Roll();
+    ASSERT_TRUE(m.WaitForRoll(2, 3));
+    EXPECT_EQ(m.CountLog("match invariant broken after a move: seat 2: finished token without record 2"), 1);
+    m.ForgetLogAndSounds();  // the session's own check at the end must not see it again
+}
+#endif
+
+}  // namespace
+}  // namespace match_test
