@@ -161,7 +161,8 @@ Picture DrawLudo(const BoardData& b) {
 }
 
 Picture Make(const std::string& key, int w, int h, const std::function<void(Painter&)>& draw) {
-    return Art::Get("match:" + key, [&] {
+    // The drawing may run later (on first use), so it keeps its own copies.
+    return Art::Get("match:" + key, [w, h, draw] {
         Painter p(w, h);
         draw(p);
         return p.Done();
@@ -172,7 +173,7 @@ Picture Make(const std::string& key, int w, int h, const std::function<void(Pain
 
 Picture Board(const BoardData& board) {
     return Art::Get(std::string("match:board:") + board.name,
-                    [&] { return board.kind == BoardKind::Ludo ? DrawLudo(board) : DrawIsto(board); });
+                    [b = &board] { return b->kind == BoardKind::Ludo ? DrawLudo(*b) : DrawIsto(*b); });
 }
 
 float BoardWorldSize(const BoardData& board) {
