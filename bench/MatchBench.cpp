@@ -53,9 +53,22 @@ private:
     std::unique_ptr<App> app_;
 };
 
+// Taps an object where a player would: its centre, or, when a neighbour covers the
+// centre, the nearest visible part of it.
 void Tap(tw::Engine& e, const tw::GameObject* o) {
-    tw::Vec2 p;
-    e.ScreenCenterOf(o, p);
+    tw::Vec2 c;
+    e.ScreenCenterOf(o, c);
+    static constexpr float kTry[][2] = {{0, 0},    {18, 0},  {-18, 0}, {0, 18},  {0, -18},
+                                        {26, 26},  {-26, 26}, {26, -26}, {-26, -26}};
+    tw::Vec2 p = c;
+    for (const auto& d : kTry) {
+        const tw::Vec2 q{c.x + d[0], c.y + d[1]};
+        const tw::GameObject* hit = e.HitTest(q).object;
+        if (hit == o || (hit && hit->parent() == o)) {
+            p = q;
+            break;
+        }
+    }
     e.input.Queue({tw::PointerEvent::Type::Down, p, 0});
     e.input.Queue({tw::PointerEvent::Type::Up, p, 0});
 }
