@@ -14,4 +14,24 @@ std::shared_ptr<Image> Image::Create(int w, int h) {
     return img;
 }
 
+std::shared_ptr<Image> Image::Deferred(std::function<std::shared_ptr<const Image>()> make) {
+    auto img = Create(0, 0);
+    img->make_ = std::move(make);
+    return img;
+}
+
+void Image::Realize() const {
+    if (!make_) return;
+    auto make = std::move(make_);
+    make_ = nullptr;
+    std::shared_ptr<const Image> drawn = make();
+    if (!drawn) return;
+    drawn->Realize();
+    // Filled once, before any reader sees the pixels; the picture stays immutable after.
+    auto* self = const_cast<Image*>(this);
+    self->width = drawn->width;
+    self->height = drawn->height;
+    self->rgba = drawn->rgba;
+}
+
 }  // namespace tw

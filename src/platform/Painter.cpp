@@ -179,7 +179,7 @@ Picture Art::Get(const std::string& key, const std::function<Picture()>& make) {
     auto& m = ArtCache();
     auto it = m.find(key);
     if (it != m.end()) return it->second;
-    Picture p = make();
+    Picture p = Image::Deferred(make);
     m[key] = p;
     return p;
 }

@@ -47,7 +47,12 @@ struct SdlRenderer::Impl {
         SDL_Texture* tex;
         std::weak_ptr<const Image> image;
         long long lastUsed;
+        bool opaque;
     };
+    bool IsOpaque(const Picture& pic) {
+        auto it = textures.find(pic->id);
+        return it != textures.end() && it->second.opaque;
+    }
     std::unordered_map<uint64_t, TexEntry> textures;
 
     struct TextKey {
@@ -95,11 +100,13 @@ struct SdlRenderer::Impl {
     }
 
     SDL_Texture* Texture(const Picture& pic) {
+        pic->Realize();
         auto it = textures.find(pic->id);
         if (it != textures.end()) {
             it->second.lastUsed = frame;
             return it->second.tex;
         }
+        if (pic->width <= 0 || pic->height <= 0) return nullptr;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic->rgba.data()), pic->width,
                                                             pic->height, 32, pic->width * 4, SDL_PIXELFORMAT_RGBA32);
         if (!s) return nullptr;
@@ -108,7 +115,10 @@ struct SdlRenderer::Impl {
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        textures[pic->id] = TexEntry{t, pic, frame};
+        bool opaque = true;
+        for (size_t i = 3; i < pic->rgba.size(); i += 4)
+            if (pic->rgba[i] != 255) { opaque = false; break; }
+        textures[pic->id] = TexEntry{t, pic, frame, opaque};
         return t;
     }
 
@@ -204,6 +214,7 @@ void SdlRenderer::Begin(int, int, Color clear) {
 }
 
 void SdlRenderer::Rect(const ScreenRect& r, Color c) {
+    SDL_SetRenderDrawBlendMode(impl_->renderer, c.a >= 1.f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(impl_->renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
     SDL_FRect fr{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(impl_->renderer, &fr);
@@ -228,6 +239,8 @@ void SdlRenderer::Quad(const DrawQuad& q) {
     if (!t) return;
     SDL_SetTextureColorMod(t, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
     SDL_SetTextureAlphaMod(t, ToByte(q.color.a));
+    // Opaque pictures drawn opaque need no blending, which the software renderer pays for per pixel.
+    SDL_SetTextureBlendMode(t, (q.color.a >= 1.f && impl_->IsOpaque(q.picture)) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect dst{q.center.x - q.size.x * 0.5f, q.center.y - q.size.y * 0.5f, q.size.x, q.size.y};
     SDL_Rect src{0, 0, q.picture->width, q.picture->height};
     if (q.fill == FillMode::Horizontal) {
@@ -243,7 +256,10 @@ void SdlRenderer::Quad(const DrawQuad& q) {
         dst.h *= f;
     }
     if (src.w <= 0 || src.h <= 0) return;
-    SDL_RenderCopyExF(impl_->renderer, t, &src, &dst, double(q.angleDeg), nullptr, SDL_FLIP_NONE);
+    if (std::fabs(q.angleDeg) < 0.01f)
+        SDL_RenderCopyF(impl_->renderer, t, &src, &dst);  // the plain copy is much cheaper in software
+    else
+        SDL_RenderCopyExF(impl_->renderer, t, &src, &dst, double(q.angleDeg), nullptr, SDL_FLIP_NONE);
 }
 
 void SdlRenderer::Text(const DrawText& t) {
@@ -285,7 +301,10 @@ void SdlRenderer::Text(const DrawText& t) {
     if (t.align == TextAlign::Left) x = t.center.x - t.box.x * 0.5f;
     if (t.align == TextAlign::Right) x = t.center.x + t.box.x * 0.5f - float(e->w);
     SDL_FRect dst{x, t.center.y - float(e->h) * 0.5f, float(e->w), float(e->h)};
-    SDL_RenderCopyExF(impl_->renderer, e->tex, nullptr, &dst, double(t.angleDeg), nullptr, SDL_FLIP_NONE);
+    if (std::fabs(t.angleDeg) < 0.01f)
+        SDL_RenderCopyF(impl_->renderer, e->tex, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(impl_->renderer, e->tex, nullptr, &dst, double(t.angleDeg), nullptr, SDL_FLIP_NONE);
 }
 
 void SdlRenderer::End() {

@@ -73,18 +73,6 @@ GameObject* Backdrop(GameObject* canvas, Color top, Color bottom) {
     auto* im = o->Add<tw::UiImage>();
     im->picture = Gradient(top, bottom);
     im->raycastTarget = false;
-    // Soft light spots for depth.
-    GameObject* glow = o->AddChild("Glow");
-    glow->localPosition = {-260, 620, 0};
-    glow->size = {1300, 1300};
-    auto* g = glow->Add<tw::UiImage>();
-    g->picture = tw::Art::Get("glowspot", [] {
-        tw::Painter p(256, 256);
-        p.RadialGradientCircle(128, 128, 127, {1, 1, 1, 0.16f}, {1, 1, 1, 0});
-        return p.Done();
-    });
-    g->color = Color::Hex(0x8fa8ff, 1);
-    g->raycastTarget = false;
     return o;
 }
 
@@ -223,7 +211,8 @@ namespace icon {
 namespace {
 constexpr Color W{1, 1, 1, 1};
 Picture Make(const std::string& key, const std::function<void(tw::Painter&)>& draw) {
-    return tw::Art::Get("icon:" + key, [&] {
+    // Drawn on first use, so the drawing is kept by value.
+    return tw::Art::Get("icon:" + key, [draw] {
         tw::Painter p(128, 128);
         draw(p);
         return p.Done();
