@@ -1,8 +1,6 @@
 #include "opponents/SceneSimulator.h"
 
 #include <chrono>
-#include <filesystem>
-#include <random>
 
 #include "app/App.h"
 #include "app/GameManager.h"
@@ -27,20 +25,6 @@ const char* SceneFor(match::BoardKind b) {
     return "VsComputerLudo";
 }
 
-// A private data directory for the run, so a simulation never touches the player's data.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("tw-sim-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 }  // namespace
 
 SimSummary RunSceneSimulation(const SimOptions& options) {
@@ -52,10 +36,8 @@ SimSummary RunSceneSimulation(const SimOptions& options) {
     sum.seed = options.seed;
     sum.engine = "scene";
 
-    ScratchDir dir;
     AppOptions ao;
     ao.headless = true;
-    ao.dataDir = dir.path.string();
     ao.haveSeed = true;
     ao.seed = options.seed;
     ao.ephemeral = true;
