@@ -60,8 +60,9 @@ struct SdlRenderer::Impl {
         int px;
         bool bold;
         int wrapWidth;
+        uint32_t rgb;  // rendered in its colour: a tinted copy is slow in software
         bool operator<(const TextKey& o) const {
-            return std::tie(px, bold, wrapWidth, text) < std::tie(o.px, o.bold, o.wrapWidth, o.text);
+            return std::tie(px, bold, wrapWidth, rgb, text) < std::tie(o.px, o.bold, o.wrapWidth, o.rgb, o.text);
         }
     };
     struct TextEntry {
@@ -70,11 +71,57 @@ struct SdlRenderer::Impl {
         long long lastUsed;
     };
     std::map<TextKey, TextEntry> texts;
+    // The software renderer pays dearly for scaled, blended copies; pictures drawn
+    // at another size are stretched once and kept at that size.
+    struct ScaledKey {
+        uint64_t id;
+        int w, h;
+        uint32_t tint;  // RGB baked into the copy, so the blit needs no colour modulation
+        bool operator<(const ScaledKey& o) const {
+            return std::tie(id, w, h, tint) < std::tie(o.id, o.w, o.h, o.tint);
+        }
+    };
+    std::map<ScaledKey, TexEntry> scaled;
+
+    SDL_Texture* ScaledTexture(const Picture& pic, int w, int h, uint32_t tint) {
+        ScaledKey key{pic->id, w, h, tint};
+        auto it = scaled.find(key);
+        if (it != scaled.end()) {
+            it->second.lastUsed = frame;
+            return it->second.tex;
+        }
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic->rgba.data()), pic->width,
+                                                              pic->height, 32, pic->width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* t = nullptr;
+        bool ok = src && dst;
+        if (ok) ok = (w == pic->width && h == pic->height) ? SDL_BlitSurface(src, nullptr, dst, nullptr) == 0
+                                                           : SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+        if (ok && tint != 0xFFFFFF) {
+            const uint32_t r = tint >> 16 & 255, g = tint >> 8 & 255, b = tint & 255;
+            for (int y = 0; y < h; ++y) {
+                uint8_t* row = static_cast<uint8_t*>(dst->pixels) + size_t(y) * size_t(dst->pitch);
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* px = row + x * 4;
+                    px[0] = uint8_t(px[0] * r / 255);
+                    px[1] = uint8_t(px[1] * g / 255);
+                    px[2] = uint8_t(px[2] * b / 255);
+                }
+            }
+        }
+        if (ok) t = SDL_CreateTextureFromSurface(renderer, dst);
+        if (src) SDL_FreeSurface(src);
+        if (dst) SDL_FreeSurface(dst);
+        if (!t) return nullptr;
+        scaled[key] = TexEntry{t, pic, frame, IsOpaque(pic)};
+        return t;
+    }
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
 
     ~Impl() {
         for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
         for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
+        for (auto& [k, t] : scaled) SDL_DestroyTexture(t.tex);
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
@@ -122,8 +169,8 @@ struct SdlRenderer::Impl {
         return t;
     }
 
-    const TextEntry* TextTexture(const std::string& text, int px, bool bold, int wrapWidth) {
-        TextKey key{text, px, bold, wrapWidth};
+    const TextEntry* TextTexture(const std::string& text, int px, bool bold, int wrapWidth, uint32_t rgb) {
+        TextKey key{text, px, bold, wrapWidth, rgb};
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
@@ -131,9 +178,9 @@ struct SdlRenderer::Impl {
         }
         TTF_Font* f = Font(px, bold);
         if (!f) return nullptr;
-        const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, Uint32(wrapWidth))
-                                       : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+        const SDL_Color ink{Uint8(rgb >> 16 & 255), Uint8(rgb >> 8 & 255), Uint8(rgb & 255), 255};
+        SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, Uint32(wrapWidth))
+                                       : TTF_RenderUTF8_Blended(f, text.c_str(), ink);
         if (!s) return nullptr;
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
         TextEntry e{t, s->w, s->h, frame};
@@ -150,6 +197,14 @@ struct SdlRenderer::Impl {
             if (it->second.image.expired() || frame - it->second.lastUsed > 600) {
                 SDL_DestroyTexture(it->second.tex);
                 it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (it->second.image.expired() || frame - it->second.lastUsed > 120) {
+                SDL_DestroyTexture(it->second.tex);
+                it = scaled.erase(it);
             } else {
                 ++it;
             }
@@ -185,8 +240,10 @@ void SdlRenderer::ResizeOffscreen(int width, int height) {
     // Textures belong to the old renderer.
     for (auto& [k, t] : impl_->textures) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : impl_->texts) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : impl_->scaled) SDL_DestroyTexture(t.tex);
     impl_->textures.clear();
     impl_->texts.clear();
+    impl_->scaled.clear();
     SDL_DestroyRenderer(impl_->renderer);
     SDL_FreeSurface(impl_->surface);
     impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
@@ -237,12 +294,37 @@ void SdlRenderer::Quad(const DrawQuad& q) {
     }
     SDL_Texture* t = impl_->Texture(q.picture);
     if (!t) return;
-    SDL_SetTextureColorMod(t, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
-    SDL_SetTextureAlphaMod(t, ToByte(q.color.a));
-    // Opaque pictures drawn opaque need no blending, which the software renderer pays for per pixel.
-    SDL_SetTextureBlendMode(t, (q.color.a >= 1.f && impl_->IsOpaque(q.picture)) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int pw = int(std::lround(q.size.x)), ph = int(std::lround(q.size.y));
+    const uint32_t tint = uint32_t(ToByte(q.color.r)) << 16 | uint32_t(ToByte(q.color.g)) << 8 | ToByte(q.color.b);
+    const bool prepared = impl_->surface && std::fabs(q.angleDeg) < 0.01f && pw > 0 && ph > 0 && pw <= 4096 &&
+                          ph <= 4096 && (pw != q.picture->width || ph != q.picture->height || tint != 0xFFFFFF);
+    float sx = 1, sy = 1;  // source units per picture pixel in the texture used
+    bool baked = false;
+    if (prepared) {
+        if (SDL_Texture* st = impl_->ScaledTexture(q.picture, pw, ph, tint)) {
+            t = st;
+            baked = true;
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, ToByte(q.color.a));
+            SDL_SetTextureBlendMode(t, (q.color.a >= 1.f && impl_->IsOpaque(q.picture)) ? SDL_BLENDMODE_NONE
+                                                                                         : SDL_BLENDMODE_BLEND);
+            sx = float(pw) / float(q.picture->width);
+            sy = float(ph) / float(q.picture->height);
+        }
+    }
+    if (!baked) {
+        SDL_SetTextureColorMod(t, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
+        SDL_SetTextureAlphaMod(t, ToByte(q.color.a));
+        // Opaque pictures drawn opaque need no blending, which the software renderer pays for per pixel.
+        SDL_SetTextureBlendMode(t, (q.color.a >= 1.f && impl_->IsOpaque(q.picture)) ? SDL_BLENDMODE_NONE
+                                                                                     : SDL_BLENDMODE_BLEND);
+    }
     SDL_FRect dst{q.center.x - q.size.x * 0.5f, q.center.y - q.size.y * 0.5f, q.size.x, q.size.y};
-    SDL_Rect src{0, 0, q.picture->width, q.picture->height};
+    if (baked) {
+        // Whole pixels, so the prepared copy lands one to one.
+        dst = {std::round(dst.x), std::round(dst.y), float(pw), float(ph)};
+    }
+    SDL_Rect src{0, 0, int(std::lround(float(q.picture->width) * sx)), int(std::lround(float(q.picture->height) * sy))};
     if (q.fill == FillMode::Horizontal) {
         const float f = std::clamp(q.fillAmount, 0.f, 1.f);
         src.w = int(std::round(float(src.w) * f));
@@ -293,9 +375,9 @@ void SdlRenderer::Text(const DrawText& t) {
         }
     }
     (void)boxH;
-    const Impl::TextEntry* e = impl_->TextTexture(text, px, t.bold, wrapWidth);
+    const uint32_t rgb = uint32_t(ToByte(t.color.r)) << 16 | uint32_t(ToByte(t.color.g)) << 8 | ToByte(t.color.b);
+    const Impl::TextEntry* e = impl_->TextTexture(text, px, t.bold, wrapWidth, rgb);
     if (!e || !e->tex) return;
-    SDL_SetTextureColorMod(e->tex, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
     SDL_SetTextureAlphaMod(e->tex, ToByte(t.color.a));
     float x = t.center.x - float(e->w) * 0.5f;
     if (t.align == TextAlign::Left) x = t.center.x - t.box.x * 0.5f;
