@@ -44,6 +44,8 @@ public:
     ~Button_Handler() override;
     void Awake() override;
     void Start() override;
+    // In a match, the back key opens the leave confirmation, or closes it again.
+    void Update() override;
 
     // ---- Game choice ---------------------------------------------------------------
     void OpenLudoModeScreen();
@@ -85,6 +87,7 @@ public:
     bool LoadRequested() const;
 
 private:
+    bool backWasHeld_ = false;
     void LoadScene(const char* name);
     void OpenGlobalPanel(bool fourPlayer);
     void ApplyStoredSound();
