@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ public:
     // False for components with no Start, Update or LateUpdate (pictures, texts,
     // buttons), so frames skip them entirely.
     bool runsEveryFrame = true;
+    // Whether this component's class has its own Start, Update or LateUpdate
+    // (worked out once); components without any are left out of frames.
+    bool HasFrameHooks() const;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -55,6 +59,7 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    mutable int8_t frameHooks_ = -1;  // -1 unknown, 0 none, 1 some
 };
 
 }  // namespace tw

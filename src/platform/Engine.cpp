@@ -114,7 +114,7 @@ Camera* Engine::mainCamera() const { return scene_ ? scene_->mainCamera : nullpt
 void Engine::CollectComponents(GameObject* root, std::vector<Component*>& out) const {
     if (!root->activeSelf() || root->destroyed()) return;
     for (auto& c : root->components_)
-        if (c->runsEveryFrame) out.push_back(c.get());  // `enabled` is checked at each call
+        if (c->HasFrameHooks()) out.push_back(c.get());
     for (auto& ch : root->children_) CollectComponents(ch.get(), out);
 }
 
@@ -163,7 +163,9 @@ void Engine::Frame(double dt) {
     const std::vector<Component*>& comps = frameComponents_;
     // While nothing in the hierarchy changed since the collection, every collected
     // component is still active; only then is the parent walk needed.
-    unsigned long long collected = GameObject::hierarchyVersion;
+    // While nothing in the hierarchy changed since the collection, every collected
+    // component is still active; only then is the parent walk needed.
+    const unsigned long long collected = GameObject::hierarchyVersion;
     auto live = [&](Component* c) {
         if (!c->life_ || !c->enabled) return false;
         return GameObject::hierarchyVersion == collected || c->IsActiveAndEnabled();
