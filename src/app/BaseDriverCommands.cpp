@@ -113,15 +113,7 @@ TW_DRIVER_COMMAND("type", [](const json& req, App& app) {
     tw::GameObject* o = FindObject(app, req);
     auto* in = o->Get<tw::UiInput>();
     if (!in) throw DriverError("\"" + o->name + "\" is not a text field");
-    const std::string text = DriverCommands::String(req, "text");
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t len = 1;
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (ch >= 0xF0) len = 4; else if (ch >= 0xE0) len = 3; else if (ch >= 0xC0) len = 2;
-        in->AppendCharacter(text.substr(i, len));
-        i += len;
-    }
+    in->AppendText(DriverCommands::String(req, "text"));
     return json{{"text", in->text}};
 });
 

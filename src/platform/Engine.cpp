@@ -246,16 +246,7 @@ void Engine::DeliverInput() {
         }
     }
     if (UiInput* f = UiInput::Focused()) {
-        const std::string typed = input.TakeText();
-        // One edit per character, as a keyboard delivers them.
-        size_t i = 0;
-        while (i < typed.size()) {
-            size_t len = 1;
-            const unsigned char ch = static_cast<unsigned char>(typed[i]);
-            if (ch >= 0xF0) len = 4; else if (ch >= 0xE0) len = 3; else if (ch >= 0xC0) len = 2;
-            f->AppendCharacter(typed.substr(i, len));
-            i += len;
-        }
+        f->AppendText(input.TakeText());
         for (int n = input.TakeBackspaces(); n > 0; --n) f->EraseCharacter();
     } else {
         input.TakeText();

@@ -47,6 +47,16 @@ void UiInput::AppendCharacter(const std::string& ch) {
     Notify();
 }
 
+void UiInput::AppendText(const std::string& utf8) {
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char ch = static_cast<unsigned char>(utf8[i]);
+        const size_t len = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
+        AppendCharacter(utf8.substr(i, len));
+        i += len;
+    }
+}
+
 void UiInput::EraseCharacter() {
     if (text.empty()) return;
     size_t i = text.size() - 1;

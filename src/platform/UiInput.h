@@ -26,6 +26,8 @@ public:
     // Assigning in code raises the event once, as an edit does.
     void SetText(std::string t);
     void AppendCharacter(const std::string& utf8Char);
+    // Appends a text one character per edit, as a keyboard delivers it.
+    void AppendText(const std::string& utf8);
     void EraseCharacter();
     static size_t CountCharacters(const std::string& utf8);
 
