@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <curl/curl.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -11,6 +10,88 @@
 #include <mutex>
 
 #include "platform/Log.h"
+
+#define CURL_DISABLE_TYPECHECK
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+namespace {
+
+// The transfer library is loaded with the first request, not at start-up: it
+// brings a TLS stack and a dozen more libraries that a run which never goes
+// online has no use for.
+struct CurlApi {
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_version_info) version_info = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_multi_strerror) multi_strerror = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    bool ok = false;
+};
+
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            tw::Log::Write(std::string("http: the transfer library cannot be loaded: ") + dlerror());
+            return a;
+        }
+        bool all = true;
+        all &= (a.easy_setopt = reinterpret_cast<decltype(&::curl_easy_setopt)>(dlsym(lib, "curl_easy_setopt"))) != nullptr;
+        all &= (a.multi_remove_handle = reinterpret_cast<decltype(&::curl_multi_remove_handle)>(dlsym(lib, "curl_multi_remove_handle"))) != nullptr;
+        all &= (a.slist_append = reinterpret_cast<decltype(&::curl_slist_append)>(dlsym(lib, "curl_slist_append"))) != nullptr;
+        all &= (a.easy_getinfo = reinterpret_cast<decltype(&::curl_easy_getinfo)>(dlsym(lib, "curl_easy_getinfo"))) != nullptr;
+        all &= (a.version_info = reinterpret_cast<decltype(&::curl_version_info)>(dlsym(lib, "curl_version_info"))) != nullptr;
+        all &= (a.slist_free_all = reinterpret_cast<decltype(&::curl_slist_free_all)>(dlsym(lib, "curl_slist_free_all"))) != nullptr;
+        all &= (a.multi_strerror = reinterpret_cast<decltype(&::curl_multi_strerror)>(dlsym(lib, "curl_multi_strerror"))) != nullptr;
+        all &= (a.multi_perform = reinterpret_cast<decltype(&::curl_multi_perform)>(dlsym(lib, "curl_multi_perform"))) != nullptr;
+        all &= (a.multi_init = reinterpret_cast<decltype(&::curl_multi_init)>(dlsym(lib, "curl_multi_init"))) != nullptr;
+        all &= (a.multi_info_read = reinterpret_cast<decltype(&::curl_multi_info_read)>(dlsym(lib, "curl_multi_info_read"))) != nullptr;
+        all &= (a.multi_cleanup = reinterpret_cast<decltype(&::curl_multi_cleanup)>(dlsym(lib, "curl_multi_cleanup"))) != nullptr;
+        all &= (a.multi_add_handle = reinterpret_cast<decltype(&::curl_multi_add_handle)>(dlsym(lib, "curl_multi_add_handle"))) != nullptr;
+        all &= (a.global_init = reinterpret_cast<decltype(&::curl_global_init)>(dlsym(lib, "curl_global_init"))) != nullptr;
+        all &= (a.easy_strerror = reinterpret_cast<decltype(&::curl_easy_strerror)>(dlsym(lib, "curl_easy_strerror"))) != nullptr;
+        all &= (a.easy_init = reinterpret_cast<decltype(&::curl_easy_init)>(dlsym(lib, "curl_easy_init"))) != nullptr;
+        all &= (a.easy_cleanup = reinterpret_cast<decltype(&::curl_easy_cleanup)>(dlsym(lib, "curl_easy_cleanup"))) != nullptr;
+        a.ok = all;
+        if (!all) tw::Log::Write("http: the transfer library lacks a function; every request will fail");
+        return a;
+    }();
+    return api;
+}
+
+}  // namespace
+
+#undef curl_easy_setopt
+#define curl_easy_setopt Curl().easy_setopt
+#define curl_multi_remove_handle Curl().multi_remove_handle
+#define curl_slist_append Curl().slist_append
+#undef curl_easy_getinfo
+#define curl_easy_getinfo Curl().easy_getinfo
+#define curl_version_info Curl().version_info
+#define curl_slist_free_all Curl().slist_free_all
+#define curl_multi_strerror Curl().multi_strerror
+#define curl_multi_perform Curl().multi_perform
+#define curl_multi_init Curl().multi_init
+#define curl_multi_info_read Curl().multi_info_read
+#define curl_multi_cleanup Curl().multi_cleanup
+#define curl_multi_add_handle Curl().multi_add_handle
+#define curl_global_init Curl().global_init
+#define curl_easy_strerror Curl().easy_strerror
+#define curl_easy_init Curl().easy_init
+#define curl_easy_cleanup Curl().easy_cleanup
 
 namespace tw {
 
@@ -73,7 +154,7 @@ struct HttpClient::Transfer {
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headerList);
+        if (headerList) curl_slist_free_all(headerList);
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -138,13 +219,13 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Callback onDone) {
     Transfer* t = transfer.get();
     transfers_.emplace(id, std::move(transfer));
 
-    if (!multi_ && !triedStart_) {
+    if (!multi_ && !triedStart_ && Curl().ok) {
         triedStart_ = true;
         GlobalInit();
         multi_ = curl_multi_init();
         if (!multi_) Log::Write("http: cannot create the transfer engine; every request will fail");
     }
-    t->easy = curl_easy_init();
+    t->easy = multi_ ? curl_easy_init() : nullptr;
     if (!t->easy || !multi_) {
         t->failedToStart = true;
         t->response.error = "cannot start the request";
