@@ -22,6 +22,16 @@ using tw::GameObject;
 using tw::Picture;
 using tw::Vec2;
 
+namespace {
+// A new child at a position with a rectangle: where every builder starts.
+GameObject* Place(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+    GameObject* o = parent->AddChild(name);
+    o->localPosition = {pos.x, pos.y, 0};
+    o->size = size;
+    return o;
+}
+}  // namespace
+
 tw::Color StyleColor(ButtonStyle s) {
     switch (s) {
         case ButtonStyle::Primary: return color::Primary;
@@ -77,9 +87,7 @@ GameObject* Backdrop(GameObject* canvas, Color top, Color bottom) {
 }
 
 GameObject* Card(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color c, int radius, bool shadow) {
-    GameObject* o = parent->AddChild(name);
-    o->localPosition = {pos.x, pos.y, 0};
-    o->size = size;
+    GameObject* o = Place(parent, name, pos, size);
     if (shadow) {
         // The shadow is its own picture behind the card so the card keeps its exact rectangle.
         GameObject* sh = o->AddChild("Shadow");
@@ -111,9 +119,7 @@ GameObject* Shade(GameObject* parent, const std::string& name) {
 }
 
 GameObject* Image(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Picture pic, Color c, bool raycast) {
-    GameObject* o = parent->AddChild(name);
-    o->localPosition = {pos.x, pos.y, 0};
-    o->size = size;
+    GameObject* o = Place(parent, name, pos, size);
     auto* im = o->Add<tw::UiImage>();
     im->picture = pic ? pic : tw::Art::White();
     im->color = c;
@@ -123,9 +129,7 @@ GameObject* Image(GameObject* parent, const std::string& name, Vec2 pos, Vec2 si
 
 GameObject* Text(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
                  float fontSize, Color c, bool bold, tw::TextAlign align) {
-    GameObject* o = parent->AddChild(name);
-    o->localPosition = {pos.x, pos.y, 0};
-    o->size = size;
+    GameObject* o = Place(parent, name, pos, size);
     auto* t = o->Add<tw::UiText>();
     t->text = text;
     t->fontSize = fontSize;
@@ -137,9 +141,7 @@ GameObject* Text(GameObject* parent, const std::string& name, Vec2 pos, Vec2 siz
 
 GameObject* Button(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& label,
                    ButtonStyle style, std::function<void()> onClick, float fontSize) {
-    GameObject* o = parent->AddChild(name);
-    o->localPosition = {pos.x, pos.y, 0};
-    o->size = size;
+    GameObject* o = Place(parent, name, pos, size);
     const int radius = int(std::min(size.y * 0.5f, 44.f));
     // A darker lip under the face gives the button depth.
     GameObject* lip = o->AddChild("Lip");
@@ -163,9 +165,7 @@ GameObject* Button(GameObject* parent, const std::string& name, Vec2 pos, Vec2 s
 
 GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 pos, float d, Picture ic, Color disc,
                        std::function<void()> onClick) {
-    GameObject* o = parent->AddChild(name);
-    o->localPosition = {pos.x, pos.y, 0};
-    o->size = {d, d};
+    GameObject* o = Place(parent, name, pos, {d, d});
     auto* im = o->Add<tw::UiImage>();
     im->picture = tw::Art::Circle(128);
     im->color = disc;
@@ -177,9 +177,7 @@ GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 pos, fl
 
 GameObject* Input(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& placeholder,
                   bool password) {
-    GameObject* o = parent->AddChild(name);
-    o->localPosition = {pos.x, pos.y, 0};
-    o->size = size;
+    GameObject* o = Place(parent, name, pos, size);
     auto* im = o->Add<tw::UiImage>();
     im->picture = tw::Art::RoundRect(int(size.x / 2), int(size.y / 2), 18);
     im->color = color::CardAlt;
