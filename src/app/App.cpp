@@ -9,16 +9,16 @@
 #include <thread>
 
 #include "app/DriverCommands.h"
-#include "app/GLOBALS.h"
+#include "services/GLOBALS.h"
 #include "platform/AudioDevice.h"
-#include "platform/DataFiles.h"
+#include "services/DataFiles.h"
 #include "platform/Engine.h"
-#include "platform/HttpClient.h"
+#include "services/HttpClient.h"
 #include "platform/Log.h"
-#include "platform/PreferencesStore.h"
+#include "services/PreferencesStore.h"
 #include "platform/SdlRenderer.h"
-#include "platform/ServiceSettings.h"
-#include "platform/Services.h"
+#include "services/ServiceSettings.h"
+#include "services/Services.h"
 #include "platform/UiInput.h"
 
 namespace fs = std::filesystem;

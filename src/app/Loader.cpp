@@ -1,9 +1,9 @@
 #include "app/Loader.h"
 
-#include "app/AspectRatioScript.h"
+#include "platform/AspectRatioScript.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 
 float Loader::CameraSizeFor(int width, int height) {
     const tw::Vec2 r = AspectRatioScript::GetAspectRatio(width, height);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "opponents/CoreSimulator.h"
-#include "opponents/SceneSimulator.h"
+#include "app/SceneSimulator.h"
 
 int RunSimulateCommand(int argc, char** argv) {
     tw::opponents::SimOptions opt;

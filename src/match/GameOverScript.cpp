@@ -1,11 +1,11 @@
 #include "match/GameOverScript.h"
 
-#include "app/DataStorage.h"
-#include "app/GLOBALS.h"
+#include "services/DataStorage.h"
+#include "services/GLOBALS.h"
 #include "match/MatchRules.h"
-#include "menus/GoogleAdMobController.h"
+#include "online/ads/GoogleAdMobController.h"
 #include "platform/GameObject.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/UiText.h"
 
 GameOverScript* GameOverScript::Instance = nullptr;

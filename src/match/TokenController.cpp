@@ -1,6 +1,6 @@
 #include "match/TokenController.h"
 
-#include "app/SoundHandler.h"
+#include "match/SoundHandler.h"
 #include "match/CellController.h"
 #include "match/GameController.h"
 #include "match/MatchRules.h"

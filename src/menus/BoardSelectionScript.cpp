@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DataStorage.h"
-#include "app/GLOBALS.h"
-#include "app/GameManager.h"
-#include "app/SoundHandler.h"
+#include "services/DataStorage.h"
+#include "services/GLOBALS.h"
+#include "match/GameManager.h"
+#include "match/SoundHandler.h"
 #include "menus/Button_Handler.h"
 #include "menus/MainMenu.h"
 #include "menus/PanelAnim.h"
-#include "opponents/SelectNameAndColorScript.h"
+#include "menus/SelectNameAndColorScript.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 

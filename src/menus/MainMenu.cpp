@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "app/DataStorage.h"
-#include "app/GLOBALS.h"
-#include "app/SoundHandler.h"
-#include "menus/GoogleAdMobController.h"
+#include "services/DataStorage.h"
+#include "services/GLOBALS.h"
+#include "match/SoundHandler.h"
+#include "online/ads/GoogleAdMobController.h"
 #include "menus/PanelAnim.h"
-#include "online/FBManager.h"
+#include "online/facebook/FBManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/UiInput.h"
 #include "platform/UiText.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/GameManager.h"
+#include "match/GameManager.h"
 #include "match/CellController.h"
 #include "match/GameController.h"
 #include "match/TokenController.h"

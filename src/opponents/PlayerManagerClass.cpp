@@ -1,17 +1,17 @@
 #include "opponents/PlayerManagerClass.h"
 
-#include "app/GLOBALS.h"
-#include "app/GameManager.h"
+#include "services/GLOBALS.h"
+#include "match/GameManager.h"
 #include "opponents/AvatarArt.h"
 #include "opponents/playerTurnScript.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/ServiceSettings.h"
-#include "platform/Services.h"
+#include "services/ServiceSettings.h"
+#include "services/Services.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
-#include "platform/WebRequest.h"
+#include "services/WebRequest.h"
 
 PlayerManagerClass* PlayerManagerClass::instance = nullptr;
 

@@ -4,7 +4,7 @@
 // on the canvas. Positions come from the board tables (match/BoardData.h).
 #include <string>
 
-#include "app/camerascalemanager.h"
+#include "platform/camerascalemanager.h"
 #include "match/BoardArt.h"
 #include "match/BoardData.h"
 #include "match/CellController.h"
@@ -14,12 +14,12 @@
 #include "match/GameOverScript.h"
 #include "menus/Button_Handler.h"
 #include "scenes/SeatPanels.h"
-#include "menus/GoogleAdMobController.h"
+#include "online/ads/GoogleAdMobController.h"
 #include "opponents/ComputerAI.h"
 #include "platform/GameObject.h"
 #include "platform/Painter.h"
 #include "platform/Scene.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/GameManager.h"
-#include "app/SoundHandler.h"
+#include "match/GameManager.h"
+#include "match/SoundHandler.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/LoadingAnimationScript.h"
+#include "platform/LoadingAnimationScript.h"
 #include "match/GameController.h"
 #include "opponents/ComputerAI.h"
 #include "opponents/AvatarArt.h"

@@ -1,6 +1,6 @@
 // The start-up scene: the title over a spinner while the first-run defaults are
 // written; the menu opens 0.1 s later.
-#include "app/LoadingAnimationScript.h"
+#include "platform/LoadingAnimationScript.h"
 #include "app/Loader.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"

@@ -1,8 +1,8 @@
 // The long-lived sound owner and its two stored switches.
 #include <gtest/gtest.h>
 
-#include "app/SoundHandler.h"
-#include "platform/Services.h"
+#include "match/SoundHandler.h"
+#include "services/Services.h"
 #include "support/HeadlessSession.h"
 
 using testing_support::HeadlessSession;

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AspectRatioScript.h"
-#include "app/GameManager.h"
+#include "platform/AspectRatioScript.h"
+#include "match/GameManager.h"
 #include "app/Loader.h"
-#include "app/camerascalemanager.h"
-#include "platform/Services.h"
+#include "platform/camerascalemanager.h"
+#include "services/Services.h"
 #include "support/HeadlessSession.h"
 
 using testing_support::HeadlessSession;

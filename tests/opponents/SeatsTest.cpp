@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/GLOBALS.h"
+#include "services/GLOBALS.h"
 #include "opponents/AvatarArt.h"
 #include "opponents/PlayerManagerClass.h"
 #include "opponents/playerTurnScript.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "opponents/CoreSimulator.h"
-#include "opponents/SceneSimulator.h"
+#include "app/SceneSimulator.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/CredentialStore.h"
+#include "services/CredentialStore.h"
 #include "ServiceTestSupport.h"
 
 namespace tw::test {

@@ -9,7 +9,7 @@
 
 #include "support/LoopbackServer.h"
 #include "ServiceTestSupport.h"
-#include "platform/HttpClient.h"
+#include "services/HttpClient.h"
 
 namespace tw::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <optional>
 
-#include "platform/PreferencesStore.h"
+#include "services/PreferencesStore.h"
 #include "ServiceTestSupport.h"
 
 namespace tw::test {

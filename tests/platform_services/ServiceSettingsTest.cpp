@@ -1,4 +1,4 @@
-#include "platform/ServiceSettings.h"
+#include "services/ServiceSettings.h"
 #include "ServiceTestSupport.h"
 
 namespace tw::test {

@@ -1,8 +1,8 @@
-#include "app/SoundHandler.h"
+#include "match/SoundHandler.h"
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 
 SoundHandler* SoundHandler::Instance = nullptr;
 

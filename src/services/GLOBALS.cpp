@@ -1,4 +1,4 @@
-#include "app/GLOBALS.h"
+#include "services/GLOBALS.h"
 
 std::string GLOBALS::userName;
 std::string GLOBALS::bot1Name;

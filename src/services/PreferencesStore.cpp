@@ -1,4 +1,4 @@
-#include "platform/PreferencesStore.h"
+#include "services/PreferencesStore.h"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/DataFiles.h"
+#include "services/DataFiles.h"
 #include "platform/Log.h"
 
 namespace tw {

@@ -4,14 +4,14 @@
 
 #include "app/App.h"
 #include "app/DriverCommands.h"
-#include "app/GameManager.h"
+#include "match/GameManager.h"
 #include "match/CellController.h"
 #include "match/DiceAnimationScript.h"
 #include "match/GameController.h"
 #include "match/TokenController.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/Sprite.h"
 
 using nlohmann::json;

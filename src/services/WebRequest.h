@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/HttpClient.h"
+#include "services/HttpClient.h"
 #include "platform/Routine.h"
 
 namespace tw {

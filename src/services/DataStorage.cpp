@@ -1,9 +1,9 @@
-#include "app/DataStorage.h"
+#include "services/DataStorage.h"
 
-#include "app/GLOBALS.h"
+#include "services/GLOBALS.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 
 std::function<void(const std::string&, const std::string&, const std::string&, int32_t)> DataStorage::cloudWriter;
 

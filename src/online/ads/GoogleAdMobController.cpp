@@ -1,4 +1,4 @@
-#include "menus/GoogleAdMobController.h"
+#include "online/ads/GoogleAdMobController.h"
 
 #include "platform/Engine.h"
 #include "platform/Log.h"

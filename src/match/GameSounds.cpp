@@ -1,5 +1,5 @@
 #include "platform/AudioDevice.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/SoundSynth.h"
 
 // Loads the game's clips into the device under the sources' names. A recording

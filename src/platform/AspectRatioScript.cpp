@@ -1,4 +1,4 @@
-#include "app/AspectRatioScript.h"
+#include "platform/AspectRatioScript.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "online/FBManager.h"
+#include "online/facebook/FBManager.h"
 
 #include "platform/Log.h"
 

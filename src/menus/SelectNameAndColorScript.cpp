@@ -1,6 +1,6 @@
-#include "opponents/SelectNameAndColorScript.h"
+#include "menus/SelectNameAndColorScript.h"
 
-#include "app/SoundHandler.h"
+#include "match/SoundHandler.h"
 #include "menus/MainMenu.h"
 #include "menus/PanelAnim.h"
 

@@ -1,6 +1,6 @@
-#include "opponents/Name_Script.h"
+#include "menus/Name_Script.h"
 
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/UiText.h"
 
 void Name_Script::Start() {

@@ -1,4 +1,4 @@
-#include "app/camerascalemanager.h"
+#include "platform/camerascalemanager.h"
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"

@@ -1,16 +1,16 @@
-#include "opponents/SceneSimulator.h"
+#include "app/SceneSimulator.h"
 
 #include <chrono>
 
 #include "app/App.h"
-#include "app/GameManager.h"
+#include "match/GameManager.h"
 #include "match/GameController.h"
 #include "opponents/ComputerAI.h"
 #include "opponents/PlayerManagerClass.h"
 #include "platform/AudioDevice.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 
 namespace tw::opponents {
 

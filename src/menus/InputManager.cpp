@@ -1,10 +1,10 @@
-#include "opponents/InputManager.h"
+#include "menus/InputManager.h"
 
 #include <string>
 
-#include "opponents/SelectNameAndColorScript.h"
+#include "menus/SelectNameAndColorScript.h"
 #include "platform/GameObject.h"
-#include "platform/Services.h"
+#include "services/Services.h"
 #include "platform/UiInput.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/DataFiles.h"
+#include "services/DataFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

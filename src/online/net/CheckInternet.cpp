@@ -1,4 +1,4 @@
-#include "online/CheckInternet.h"
+#include "online/net/CheckInternet.h"
 
 #include "menus/MainMenu.h"
 #include "menus/PanelAnim.h"

@@ -1,4 +1,4 @@
-#include "app/LoadingAnimationScript.h"
+#include "platform/LoadingAnimationScript.h"
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

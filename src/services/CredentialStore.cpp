@@ -1,4 +1,4 @@
-#include "platform/CredentialStore.h"
+#include "services/CredentialStore.h"
 
 #include <libsecret/secret.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "platform/DataFiles.h"
+#include "services/DataFiles.h"
 #include "platform/Log.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "platform/HttpClient.h"
+#include "services/HttpClient.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

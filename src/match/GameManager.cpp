@@ -1,4 +1,4 @@
-#include "app/GameManager.h"
+#include "match/GameManager.h"
 
 #include "platform/Engine.h"
 

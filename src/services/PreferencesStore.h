@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CredentialStore.h"
+#include "services/CredentialStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,6 +1,6 @@
-#include "platform/Services.h"
+#include "services/Services.h"
 
-#include "platform/PreferencesStore.h"
+#include "services/PreferencesStore.h"
 
 namespace tw {
 

@@ -1,9 +1,9 @@
-#include "platform/ServiceSettings.h"
+#include "services/ServiceSettings.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "platform/DataFiles.h"
+#include "services/DataFiles.h"
 #include "platform/Log.h"
 
 namespace tw {

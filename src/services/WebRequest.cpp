@@ -1,9 +1,9 @@
-#include "platform/WebRequest.h"
+#include "services/WebRequest.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Services.h"
+#include "services/Services.h"
 
 namespace tw {
 
