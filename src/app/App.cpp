@@ -1,6 +1,5 @@
 #include "app/App.h"
 
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "platform/Log.h"
 #include "services/PreferencesStore.h"
 #include "platform/SdlRenderer.h"
+#include "platform/Window.h"
 #include "services/ServiceSettings.h"
 #include "services/Services.h"
 #include "platform/UiInput.h"
@@ -174,66 +174,17 @@ int App::RunHeadless(std::istream& in, std::ostream& out) {
 
 int App::RunWindow() {
     auto& e = *engine_;
-    int w = options_.screenWidth > 0 ? options_.screenWidth : 540;
-    int h = options_.screenHeight > 0 ? options_.screenHeight : 972;
-    SDL_Window* win = SDL_CreateWindow("Tumblewick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!win) {
-        std::cerr << "cannot open a window: " << SDL_GetError() << "\n";
+    const int w = options_.screenWidth > 0 ? options_.screenWidth : 540;
+    const int h = options_.screenHeight > 0 ? options_.screenHeight : 972;
+    std::string error;
+    auto window = tw::Window::Open(e, w, h, &error);
+    if (!window) {
+        std::cerr << error << "\n";
         return 1;
     }
-    auto renderer = tw::SdlRenderer::CreateForWindow(win);
-    if (!renderer) {
-        std::cerr << "cannot draw into the window: " << SDL_GetError() << "\n";
-        SDL_DestroyWindow(win);
-        return 1;
-    }
-    SDL_Renderer* sdlr = SDL_GetRenderer(win);
-    e.SetRenderer(std::move(renderer));
-    auto outputSize = [&] {
-        int ow = w, oh = h;
-        if (sdlr) SDL_GetRendererOutputSize(sdlr, &ow, &oh);
-        e.device.screenWidth = ow;
-        e.device.screenHeight = oh;
-    };
-    outputSize();
-    auto toPixels = [&](int x, int y) {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(win, &ww, &wh);
-        return tw::Vec2{float(x) * float(e.device.screenWidth) / float(ww), float(y) * float(e.device.screenHeight) / float(wh)};
-    };
-    SDL_StartTextInput();
     auto last = std::chrono::steady_clock::now();
     while (!e.quitRequested) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-                case SDL_QUIT: e.Quit(); break;
-                case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) outputSize();
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_LEFT)
-                        e.input.Queue({tw::PointerEvent::Type::Down, toPixels(ev.button.x, ev.button.y), 0});
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT)
-                        e.input.Queue({tw::PointerEvent::Type::Up, toPixels(ev.button.x, ev.button.y), 0});
-                    break;
-                case SDL_MOUSEMOTION:
-                    e.input.Queue({tw::PointerEvent::Type::Move, toPixels(ev.motion.x, ev.motion.y), 0});
-                    break;
-                case SDL_TEXTINPUT: e.input.QueueText(ev.text.text); break;
-                case SDL_KEYDOWN:
-                    if (ev.key.keysym.sym == SDLK_BACKSPACE) e.input.QueueBackspace();
-                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.input.SetBackKey(true);
-                    break;
-                case SDL_KEYUP:
-                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.input.SetBackKey(false);
-                    break;
-                default: break;
-            }
-        }
+        window->PumpEvents();
         const auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -244,8 +195,5 @@ int App::RunWindow() {
         const auto spent = std::chrono::steady_clock::now() - now;
         if (spent < std::chrono::milliseconds(8)) std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
     }
-    SDL_StopTextInput();
-    e.SetRenderer(std::make_unique<tw::HeadlessRenderer>());
-    SDL_DestroyWindow(win);
     return 0;
 }

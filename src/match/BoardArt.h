@@ -1,5 +1,5 @@
 #pragma once
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
 #include "platform/Math.h"

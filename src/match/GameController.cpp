@@ -13,8 +13,8 @@
 #include "match/DiceAnimationScript.h"
 #include "match/GameOverScript.h"
 #include "match/TokenController.h"
-#include "online/ads/GoogleAdMobController.h"
-#include "opponents/ComputerAI.h"
+#include "match/ComputerSeats.h"
+#include "match/MatchAds.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -108,8 +108,7 @@ void GameController::Awake() {
         Winning_Position = scene == "VsComputer7" ? 49 : 57;
         tw::Log::Write("winning" + std::to_string(Winning_Position));
     }
-    if (e.device.reachability != tw::Reachability::None && GoogleAdMobController::instance)
-        GoogleAdMobController::instance->RequestBannerAd();
+    if (e.device.reachability != tw::Reachability::None && MatchAds::requestBanner) MatchAds::requestBanner();
 }
 
 void GameController::Start() {
@@ -148,9 +147,9 @@ void GameController::Start() {
     if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
     ShowTurnText();
 
-    if (ComputerAI::allSeatsComputer && ComputerAI::Instance)
-        ComputerAI::Instance->Invoke("InvokeComputerRollDice", ComputerAI::kRollDelay,
-                                     [] { ComputerAI::Instance->InvokeComputerRollDice(); });
+    if (ComputerSeats::allSeatsComputer && ComputerSeats::Driver)
+        ComputerSeats::Driver->Invoke("InvokeComputerRollDice", ComputerSeats::kRollDelay,
+                                     [] { ComputerSeats::Driver->InvokeComputerRollDice(); });
 }
 
 void GameController::CreateTokens() {
@@ -302,7 +301,7 @@ void GameController::OnDiceClick() {
 }
 
 void GameController::ComputerRollDice() {
-    if (i_TurnNo == 0 && !ComputerAI::allSeatsComputer) return;
+    if (i_TurnNo == 0 && !ComputerSeats::allSeatsComputer) return;
     SoundHandler::PlayEffect(&SoundHandler::Dice_Sound);
     const int v = RollValue();
     StartRollAnimation();
@@ -334,7 +333,7 @@ void GameController::ScaleTokens() {
         tweens.Scale(tokens[i]->gameObject(), {kRestScale, kRestScale, kRestScale}, kScaleSeconds);
         SetMarker(tokens[i], false);
     }
-    const bool computerSeat = (!Mode().VsLocalMode && i_TurnNo != 0) || (ComputerAI::allSeatsComputer && i_TurnNo == 0);
+    const bool computerSeat = (!Mode().VsLocalMode && i_TurnNo != 0) || (ComputerSeats::allSeatsComputer && i_TurnNo == 0);
     if (computerSeat) {
         Invoke("InvokeComputerAIMovement", kFollowUpDelay, [this] { InvokeComputerAIMovement(); });
     } else {
@@ -347,7 +346,7 @@ void GameController::ScaleTokens() {
 void GameController::CheckWinLockForToken() { rules::CheckWinLockForToken(match); }
 
 void GameController::InvokeComputerAIMovement() {
-    if (ComputerAI::Instance) ComputerAI::Instance->ComputerAIMovement();
+    if (ComputerSeats::Driver) ComputerSeats::Driver->ComputerAIMovement();
 }
 
 void GameController::Automatic_Movement() {
@@ -387,8 +386,8 @@ void GameController::InvokeCellNo() {
         if (t->TokenPositionValue == -1) continue;
         if (CellController* cell = PathCell(t->TokenNo, t->TokenPositionValue)) t->gameObject()->SetParent(cell->gameObject(), true);
     }
-    if ((Mode().VsComputer || ComputerAI::allSeatsComputer) && ComputerAI::Instance)
-        ComputerAI::Instance->CalculateTokenCellPosition();
+    if ((Mode().VsComputer || ComputerSeats::allSeatsComputer) && ComputerSeats::Driver)
+        ComputerSeats::Driver->CalculateTokenCellPosition();
     Invoke("InvokeChangePosition", kChangePositionDelay, [this] { InvokeChangePosition(); });
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "match/BoardData.h"
-#include "match/MatchRules.h"
-#include "match/MatchState.h"
+#include "match/rules/BoardData.h"
+#include "match/rules/MatchRules.h"
+#include "match/rules/MatchState.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
 

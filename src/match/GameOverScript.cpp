@@ -2,8 +2,8 @@
 
 #include "services/DataStorage.h"
 #include "services/GLOBALS.h"
-#include "match/MatchRules.h"
-#include "online/ads/GoogleAdMobController.h"
+#include "match/rules/MatchRules.h"
+#include "match/MatchAds.h"
 #include "platform/GameObject.h"
 #include "services/Services.h"
 #include "platform/UiText.h"
@@ -47,5 +47,5 @@ void GameOverScript::WinLoseGame(bool winStatus) {
         GLOBALS::coins += tw::match::WinLoseGame(true, GLOBALS::betAmount);
         DataStorage::SetCoin(GLOBALS::coins);
     }
-    if (GoogleAdMobController::instance) GoogleAdMobController::instance->ShowInterstitialAd();
+    if (MatchAds::showInterstitial) MatchAds::showInterstitial();
 }

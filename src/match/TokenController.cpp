@@ -3,7 +3,7 @@
 #include "match/SoundHandler.h"
 #include "match/CellController.h"
 #include "match/GameController.h"
-#include "match/MatchRules.h"
+#include "match/rules/MatchRules.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

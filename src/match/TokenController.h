@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "match/MatchState.h"
+#include "match/rules/MatchState.h"
 #include "platform/Component.h"
 
 namespace tw {

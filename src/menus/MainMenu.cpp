@@ -8,6 +8,7 @@
 #include "online/ads/GoogleAdMobController.h"
 #include "menus/PanelAnim.h"
 #include "online/facebook/FBManager.h"
+#include "online/net/CheckInternet.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -32,10 +33,18 @@ void SetText(tw::UiText* t, const std::string& s) {
 }  // namespace
 
 MainMenu::~MainMenu() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        CheckInternet::hideMenuLoadingCover = nullptr;
+        CheckInternet::menuInternetPanel = nullptr;
+    }
 }
 
-void MainMenu::Awake() { Instance = this; }
+void MainMenu::Awake() {
+    Instance = this;
+    CheckInternet::hideMenuLoadingCover = [this] { panel::SetNow(loadingPanel, 0); };
+    CheckInternet::menuInternetPanel = [this] { return internetInfo_Panel; };
+}
 
 std::string MainMenu::FieldText(const tw::UiInput* field) { return field ? field->text : std::string(); }
 

@@ -12,7 +12,6 @@
 
 ComputerAI* ComputerAI::Instance = nullptr;
 std::function<void(int)> ComputerAI::onTurnTimer;
-bool ComputerAI::allSeatsComputer = false;
 
 namespace {
 
@@ -49,7 +48,10 @@ ComputerAI::~ComputerAI() {
     if (Instance == this) Instance = nullptr;
 }
 
-void ComputerAI::Awake() { Instance = this; }
+void ComputerAI::Awake() {
+    Instance = this;
+    Driver = this;
+}
 
 bool ComputerAI::IsComputerSeat(int seat) { return seat >= 1 || (seat == 0 && allSeatsComputer); }
 

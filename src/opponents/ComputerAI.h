@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/Component.h"
+#include "match/ComputerSeats.h"
 
 class TokenController;
 
@@ -9,30 +9,25 @@ class TokenController;
 // capture search reads and, for a computer seat, rolls 2 s later; 0.3 s after the
 // roll's selection pass it runs the strategy chain (opponents/ComputerStrategies.h)
 // and moves one token, or lets the turn pass.
-class ComputerAI : public tw::Component {
+class ComputerAI : public ComputerSeats {
 public:
     static ComputerAI* Instance;
 
     // Restarts the timer bar of a seat at its turn start. Set by the seat panels'
     // owner (PlayerManagerClass::StartPlayerTurnTimer) once it exists; empty until then.
     static std::function<void(int)> onTurnTimer;
-    // Seat 0 plays by the strategy chain too: it rolls 2 s after its turn start, and
-    // its first turn of a match starts 2 s after the match starts. Off by default.
-    static bool allSeatsComputer;
 
     bool b_MovementDone = false;
-
-    static constexpr double kRollDelay = 2.0;
 
     ~ComputerAI() override;
     void Awake() override;
 
     // The turn start (called by the hand-over while VsComputer is set).
-    void CalculateTokenCellPosition();
+    void CalculateTokenCellPosition() override;
     void BotTurnSystem();
-    void InvokeComputerRollDice();
+    void InvokeComputerRollDice() override;
     // The decision, 0.3 s after the selection pass of a computer seat's roll.
-    void ComputerAIMovement();
+    void ComputerAIMovement() override;
 
     // The strategies, in chain order; each moves one token or nothing.
     void KillTokenAI();

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "match/BoardData.h"
-#include "match/MatchState.h"
+#include "match/rules/BoardData.h"
+#include "match/rules/MatchState.h"
 
 // The computer player's move choice as plain functions: the six strategies and the
 // chain that tries them in order. Each returns the list index of the token of the seat

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "match/MatchRules.h"
+#include "match/rules/MatchRules.h"
 #include "opponents/ComputerStrategies.h"
 #include "platform/Random.h"
 

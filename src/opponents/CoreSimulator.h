@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 
 // Whole matches without a timeline: every seat plays by the computer's strategy chain
 // in the mode against the computer, through the same rule functions the match scene

@@ -23,27 +23,6 @@ void Component::StartCoroutine(Routine routine) {
     e.scheduler.StartRoutine(this, life_, std::move(routine), e.clock.time, e.clock.unscaledTime, e.clock.frameCount);
 }
 
-// The compiler's bound-member extension gives the function a virtual call would
-// reach, so a class that keeps the empty base hooks can be told apart cheaply.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-bool Component::HasFrameHooks() const {
-    if (frameHooks_ < 0) {
-        if (!runsEveryFrame) {
-            frameHooks_ = 0;
-        } else {
-            using Hook = void (*)(Component*);
-            static Component plain;
-            auto* self = const_cast<Component*>(this);
-            const bool own = reinterpret_cast<Hook>(self->*(&Component::Start)) != reinterpret_cast<Hook>(plain.*(&Component::Start)) ||
-                             reinterpret_cast<Hook>(self->*(&Component::Update)) != reinterpret_cast<Hook>(plain.*(&Component::Update)) ||
-                             reinterpret_cast<Hook>(self->*(&Component::LateUpdate)) != reinterpret_cast<Hook>(plain.*(&Component::LateUpdate));
-            frameHooks_ = own ? 1 : 0;
-        }
-    }
-    return frameHooks_ == 1;
-}
-#pragma GCC diagnostic pop
 
 void Component::StopAllCoroutines() {
     if (Engine::Exists()) Engine::Get().scheduler.StopRoutines(this);

@@ -25,8 +25,10 @@ public:
     // buttons), so frames skip them entirely.
     bool runsEveryFrame = true;
     // Whether this component's class has its own Start, Update or LateUpdate
-    // (worked out once); components without any are left out of frames.
-    bool HasFrameHooks() const;
+    // (known from its type when it was added); components without any are left
+    // out of frames.
+    bool HasFrameHooks() const { return runsEveryFrame && declaresFrameHooks_; }
+    void SetDeclaresFrameHooks(bool declares) { declaresFrameHooks_ = declares; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -59,7 +61,7 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
-    mutable int8_t frameHooks_ = -1;  // -1 unknown, 0 none, 1 some
+    bool declaresFrameHooks_ = true;  // components built outside GameObject::Add keep every hook
 };
 
 }  // namespace tw

@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,12 @@ public:
     T* Add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // A class that declares none of the per-frame hooks itself (nor does a base
+        // between it and Component) keeps the base's types for them: never visit it.
+        constexpr bool ownHooks = !std::is_same_v<decltype(&T::Start), void (Component::*)()> ||
+                                  !std::is_same_v<decltype(&T::Update), void (Component::*)()> ||
+                                  !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        raw->SetDeclaresFrameHooks(ownHooks);
         AttachComponent(std::move(c));
         return raw;
     }

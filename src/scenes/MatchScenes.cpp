@@ -6,7 +6,7 @@
 
 #include "platform/camerascalemanager.h"
 #include "match/BoardArt.h"
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 #include "match/CellController.h"
 #include "match/CrownScript.h"
 #include "match/DiceAnimationScript.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "platform/ImageDecoder.h"
 
 namespace tw {
 
@@ -76,13 +77,5 @@ private:
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
 };
 
-// Decodes a PNG, JPEG or other common picture from memory into RGBA8. A body
-// that is not a picture yields an error text and no picture.
-struct DecodedImage {
-    Picture picture;
-    std::string error;
-    explicit operator bool() const { return picture != nullptr; }
-};
-DecodedImage DecodeImage(const std::vector<uint8_t>& bytes);
 
 }  // namespace tw

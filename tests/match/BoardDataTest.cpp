@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 
 using namespace tw::match;
 

@@ -2,7 +2,7 @@
 // Small match set-ups shared by the rule and strategy tests.
 #include <array>
 
-#include "match/MatchRules.h"
+#include "match/rules/MatchRules.h"
 
 namespace tw::match::fixtures {
 

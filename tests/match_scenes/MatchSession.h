@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 #include "support/HeadlessSession.h"
 
 namespace match_test {

@@ -1,18 +1,25 @@
 #include "online/ads/GoogleAdMobController.h"
 
+#include "match/MatchAds.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
 GoogleAdMobController* GoogleAdMobController::instance = nullptr;
 
 GoogleAdMobController::~GoogleAdMobController() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        MatchAds::requestBanner = nullptr;
+        MatchAds::showInterstitial = nullptr;
+    }
 }
 
 void GoogleAdMobController::Awake() {
     if (instance) return;
     instance = this;
     tw::Engine::Get().DontDestroyOnLoad(gameObject());
+    MatchAds::requestBanner = [this] { RequestBannerAd(); };
+    MatchAds::showInterstitial = [this] { ShowInterstitialAd(); };
 }
 
 void GoogleAdMobController::Note(const std::string& what) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/Component.h"
 
 namespace tw {
@@ -14,6 +16,10 @@ public:
     static bool internetConnectionLow;
     tw::GameObject* internetPopup = nullptr;
     static bool isnetAvailable;
+    // Set by the menu while it is open: hides its loading cover, and gives its
+    // own no-connection panel for scenes without a gate.
+    static std::function<void()> hideMenuLoadingCover;
+    static std::function<tw::GameObject*()> menuInternetPanel;
 
     ~CheckInternet() override;
     void Awake() override;

@@ -3,7 +3,7 @@
 // board source files include this; everything else reads the finished tables.
 #include <initializer_list>
 
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 
 namespace tw::match::detail {
 

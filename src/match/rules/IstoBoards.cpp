@@ -6,7 +6,7 @@
 // last, so the numbers rise along the outer ring and along each inner ring. The other
 // seats walk the same squares turned by a quarter per seat: seat 1 enters on the right,
 // seat 2 at the top, seat 3 on the left, in turn order.
-#include "match/BoardBuilder.h"
+#include "match/rules/BoardBuilder.h"
 
 namespace tw::match {
 namespace {

@@ -1,4 +1,4 @@
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 
 namespace tw::match {
 

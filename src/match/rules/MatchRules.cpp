@@ -1,4 +1,4 @@
-#include "match/MatchRules.h"
+#include "match/rules/MatchRules.h"
 
 #include <bit>
 #include <string>

@@ -1,6 +1,6 @@
-#include "match/MatchState.h"
+#include "match/rules/MatchState.h"
 
-#include "match/MatchRules.h"
+#include "match/rules/MatchRules.h"
 
 namespace tw::match {
 

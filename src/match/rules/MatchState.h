@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "match/BoardData.h"
+#include "match/rules/BoardData.h"
 
 // The match-state value: what GameController and the tokens hold between calls,
 // without any engine object. Small fixed arrays only, so the simulator can copy and

@@ -5,7 +5,7 @@
 //
 // Numbering: 1..52 along the common track from Blue's entry, 53..72 the home columns
 // (five per seat, seat order), 73 the shared centre, which is the final cell.
-#include "match/BoardBuilder.h"
+#include "match/rules/BoardBuilder.h"
 
 namespace tw::match {
 namespace {

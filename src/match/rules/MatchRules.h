@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "match/BoardData.h"
-#include "match/MatchState.h"
+#include "match/rules/BoardData.h"
+#include "match/rules/MatchState.h"
 #include "platform/Random.h"
 
 // The decisions of a match as plain functions over MatchState. The scene behaviours
@@ -345,4 +345,4 @@ std::string CheckMatchInvariants(const MatchState& s, const BoardData& board, co
 
 }  // namespace tw::match
 
-#include "match/MatchRulesInline.h"
+#include "match/rules/MatchRulesInline.h"

@@ -1,0 +1,4 @@
+#include "match/MatchAds.h"
+
+std::function<void()> MatchAds::requestBanner;
+std::function<void()> MatchAds::showInterstitial;

@@ -1,0 +1,57 @@
+#include "platform/ImageDecoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace tw {
+
+DecodedImage DecodeImage(const std::vector<uint8_t>& bytes) {
+    DecodedImage out;
+    if (bytes.empty()) {
+        out.error = "empty body is not a picture";
+        return out;
+    }
+    if (bytes.size() > size_t(INT32_MAX)) {
+        out.error = "body too large for a picture";
+        return out;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) {
+        out.error = std::string("cannot read the body: ") + SDL_GetError();
+        return out;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(rw, /*freesrc=*/1);
+    if (!loaded) {
+        out.error = std::string("not a picture: ") + IMG_GetError();
+        return out;
+    }
+    // Byte order R, G, B, A in memory whatever the machine's endianness.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        out.error = std::string("cannot convert the picture: ") + SDL_GetError();
+        return out;
+    }
+    constexpr int kMaxSide = 16384;
+    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > kMaxSide || rgba->h > kMaxSide) {
+        out.error = "picture size " + std::to_string(rgba->w) + "x" + std::to_string(rgba->h) + " is not supported";
+        SDL_FreeSurface(rgba);
+        return out;
+    }
+    auto image = Image::Create(rgba->w, rgba->h);
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t rowBytes = size_t(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(image->Pixel(0, y), src + size_t(y) * size_t(rgba->pitch), rowBytes);
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    out.picture = std::move(image);
+    return out;
+}
+
+}  // namespace tw

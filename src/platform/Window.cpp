@@ -1,0 +1,97 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include "platform/Engine.h"
+#include "platform/SdlRenderer.h"
+
+namespace tw {
+
+struct Window::Impl {
+    Engine* engine = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int width = 0;
+    int height = 0;
+
+    void ReadOutputSize() {
+        int ow = width, oh = height;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        engine->device.screenWidth = ow;
+        engine->device.screenHeight = oh;
+    }
+    // Window coordinates to drawing pixels (they differ on high-density screens).
+    Vec2 ToPixels(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return Vec2{float(x) * float(engine->device.screenWidth) / float(ww),
+                    float(y) * float(engine->device.screenHeight) / float(wh)};
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<Window> Window::Open(Engine& engine, int width, int height, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->engine = &engine;
+    impl->width = width;
+    impl->height = height;
+    impl->window = SDL_CreateWindow("Tumblewick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto renderer = SdlRenderer::CreateForWindow(impl->window);
+    if (!renderer) {
+        if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
+        SDL_DestroyWindow(impl->window);
+        return nullptr;
+    }
+    impl->renderer = SDL_GetRenderer(impl->window);
+    engine.SetRenderer(std::move(renderer));
+    impl->ReadOutputSize();
+    SDL_StartTextInput();
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::~Window() {
+    SDL_StopTextInput();
+    impl_->engine->SetRenderer(std::make_unique<HeadlessRenderer>());
+    SDL_DestroyWindow(impl_->window);
+}
+
+void Window::PumpEvents() {
+    Engine& e = *impl_->engine;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: e.Quit(); break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->ReadOutputSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT)
+                    e.input.Queue({PointerEvent::Type::Down, impl_->ToPixels(ev.button.x, ev.button.y), 0});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT)
+                    e.input.Queue({PointerEvent::Type::Up, impl_->ToPixels(ev.button.x, ev.button.y), 0});
+                break;
+            case SDL_MOUSEMOTION:
+                e.input.Queue({PointerEvent::Type::Move, impl_->ToPixels(ev.motion.x, ev.motion.y), 0});
+                break;
+            case SDL_TEXTINPUT: e.input.QueueText(ev.text.text); break;
+            case SDL_KEYDOWN:
+                if (ev.key.keysym.sym == SDLK_BACKSPACE) e.input.QueueBackspace();
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.input.SetBackKey(true);
+                break;
+            case SDL_KEYUP:
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.input.SetBackKey(false);
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace tw

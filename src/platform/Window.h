@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace tw {
+
+class Engine;
+
+// The game's desktop window: opens it with a renderer for the engine, and turns
+// the system's events (pointer, text, back key, resize, close) into engine input.
+class Window {
+public:
+    // Opens a resizable window of width x height and hands its renderer to the
+    // engine; null (with the reason in `error`) when no window can open.
+    static std::unique_ptr<Window> Open(Engine& engine, int width, int height, std::string* error);
+    ~Window();
+
+    // Delivers every pending event to the engine; a close asks the engine to quit.
+    void PumpEvents();
+
+    struct Impl;
+
+private:
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw
