@@ -5,6 +5,7 @@
 #include "platform/AspectRatioScript.h"
 #include "services/DataStorage.h"
 #include "services/GLOBALS.h"
+#include "services/Wallet.h"
 #include "match/GameManager.h"
 #include "match/SoundHandler.h"
 #include "match/BoardArt.h"
@@ -504,10 +505,7 @@ void GameController::ShowWinner(const rules::WinnerResult& r) {
                 ShowHeader(r.reward.header, listedBefore);
                 GLOBALS::rewardedAmount = r.reward.rewardedAmount;
             }
-            if (r.reward.paid) {
-                GLOBALS::coins += GLOBALS::rewardedAmount;
-                DataStorage::SetCoin(GLOBALS::coins);
-            }
+            if (r.reward.paid) tw::Wallet::Credit(GLOBALS::rewardedAmount, "match reward");
         }
         if (crowns) {
             crowns->BigCrown(seat)->SetActive(true);

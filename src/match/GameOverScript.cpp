@@ -2,6 +2,7 @@
 
 #include "services/DataStorage.h"
 #include "services/GLOBALS.h"
+#include "services/Wallet.h"
 #include "match/rules/MatchRules.h"
 #include "match/MatchAds.h"
 #include "platform/GameObject.h"
@@ -44,8 +45,7 @@ void GameOverScript::WinLoseGame(bool winStatus) {
     if (glowBg) glowBg->SetActive(true);
     if (plainHeader) plainHeader->SetActive(false);
     if (winStatus) {
-        GLOBALS::coins += tw::match::WinLoseGame(true, GLOBALS::betAmount);
-        DataStorage::SetCoin(GLOBALS::coins);
+        tw::Wallet::Credit(tw::match::WinLoseGame(true, GLOBALS::betAmount), "win bonus");
     }
     if (MatchAds::showInterstitial) MatchAds::showInterstitial();
 }

@@ -6,6 +6,7 @@
 
 #include "services/DataStorage.h"
 #include "services/GLOBALS.h"
+#include "services/Wallet.h"
 #include "match/GameManager.h"
 #include "match/SoundHandler.h"
 #include "menus/Button_Handler.h"
@@ -211,7 +212,7 @@ void BoardSelectionScript::BetForStarholdBtn(int bet) {
     GLOBALS::betAmount = bet;
     GLOBALS::coins = DataStorage::GetCoins();
     if (GLOBALS::coins > bet) {
-        GLOBALS::coins -= bet;
+        GLOBALS::coins = tw::Wallet::Subtract(GLOBALS::coins, bet, "bet");
         DataStorage::SetCoin(GLOBALS::coins);
         if (bh) bh->OnClickPlay();
     } else if (MainMenu* m = MainMenu::Instance) {

@@ -4,12 +4,16 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "services/Services.h"
+#include "services/Wallet.h"
 
 std::function<void(const std::string&, const std::string&, const std::string&, int32_t)> DataStorage::cloudWriter;
 
-int32_t DataStorage::GetCoins() { return tw::Prefs::GetInt("coins", 1000); }
+// A negative balance can only come from an older build that let the wallet
+// wrap; it reads as an empty wallet (and is logged) rather than as a debt.
+int32_t DataStorage::GetCoins() { return tw::Wallet::Clamp(tw::Prefs::GetInt("coins", 1000), "stored wallet"); }
 
 void DataStorage::SetCoin(int32_t coin) {
+    coin = tw::Wallet::Clamp(coin, "stored wallet");
     tw::Prefs::SetInt("coins", coin);
     if (tw::Prefs::GetInt("FBLogin") == 1) {
         if (cloudWriter)

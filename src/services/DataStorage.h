@@ -6,9 +6,11 @@
 // The wallet and the player's name in the stored preferences, with their defaults.
 class DataStorage {
 public:
-    // Stored "coins", or 1000 when nothing is stored yet.
+    // Stored "coins", or 1000 when nothing is stored yet; never below zero.
     static int32_t GetCoins();
-    // Stores the wallet; for a Facebook player also rewrites the cloud copy.
+    // Stores the wallet (a negative value is stored as 0, see Wallet); for a
+    // Facebook player also rewrites the cloud copy. Changes of a balance go
+    // through Wallet, which never wraps.
     static void SetCoin(int32_t coin);
     // Stored "User_Name_String", or "Guest" and a fresh number 1..998 when none is stored.
     static std::string GetName();

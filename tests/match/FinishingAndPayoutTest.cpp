@@ -165,6 +165,30 @@ TEST(Payout, RewardTables) {
     }
 }
 
+// Bets outside the table are paid by its multiples, held within the wallet's
+// range instead of wrapping.
+TEST(Payout, AmountsForHugeOrNegativeBetsStayWithinTheWalletRange) {
+    constexpr int kTop = 2147483647;
+    struct Row {
+        int bet, oneOnOne, first, second, winBonus;
+    };
+    const Row rows[] = {
+        {kTop, kTop, kTop, kTop, kTop},
+        {1073741824, kTop, kTop, 1073741824, kTop},
+        {715827883, 1431655766, kTop, 715827883, 1431655766},
+        {-100, 0, 0, 0, 0},
+        {-2147483647 - 1, 0, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bet);
+        EXPECT_EQ(OneOnOneReward(r.bet), r.oneOnOne);
+        EXPECT_EQ(FourPlayerReward(r.bet, 0), r.first);
+        EXPECT_EQ(FourPlayerReward(r.bet, 1), r.second);
+        EXPECT_EQ(WinLoseGame(true, r.bet), r.winBonus);
+        EXPECT_EQ(WinLoseGame(false, r.bet), 0);
+    }
+}
+
 // Whole finishing orders in each mode: coins at seat 0's finish, at the end, and the
 // header the player sees.
 TEST(Payout, WhatAMatchPaysSeatZero) {

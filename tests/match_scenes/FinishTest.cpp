@@ -197,6 +197,31 @@ TEST(Payout, GlobalModesPayByTheTables) {
     }
 }
 
+// A wallet near the top of its range is held there, not wrapped to a debt.
+TEST(Payout, AWinOnAFullWalletHoldsItAtTheTop) {
+    constexpr int kTop = 2147483647;
+    MatchSession m("isto5", 2, "oneonone", 7, [](MatchSession& s) {
+        GlobalSetUp(s, 1000);
+        s.SetGlobal("coins", 2147482000);  // 2147483000 before the 1000 bet was taken
+    });
+    m.Place(NearlyDone({0}), {{"records", {2, 0, 0, 0}}});
+    m.Dice({1});
+    ASSERT_TRUE(m.StepUntil(
+        [](MatchSession& s) {
+            const json st = s.M();
+            if (st["gameOver"] == true) return true;
+            if (st["turn"] == 0 && st["canRoll"] == true && st["moving"] == false) s.Roll();
+            return false;
+        },
+        60));
+    m.Step(0.5);
+    EXPECT_EQ(m.Globals()["coins"], kTop);
+    EXPECT_EQ(m.Prefs()["coins"], kTop);
+    EXPECT_EQ(m.Find("winHeader")["active"], true);
+    EXPECT_EQ(m.CountLogContaining("wallet: match reward 2147482000 + 2000 is out of range"), 1);
+    EXPECT_EQ(m.CountLogContaining("wallet: win bonus 2147483647 + 2000 is out of range"), 1);
+}
+
 TEST(Payout, MatchesAgainstTheComputerPayNothing) {
     MatchSession m("isto5", 2, "computer", 7, [](MatchSession& s) {
         GlobalSetUp(s, 250);

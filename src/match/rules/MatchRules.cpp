@@ -1,6 +1,8 @@
 #include "match/rules/MatchRules.h"
 
 #include <bit>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 namespace tw::match {
@@ -175,6 +177,13 @@ GameOverResult CheckGameOver(MatchState& s, const MatchContext& ctx) {
     return r;
 }
 
+namespace {
+// Coin amounts are figured in 64 bits and held within the wallet's range
+// [0, 2^31 - 1], so a huge bet can never turn a payout negative; the wallet
+// itself holds (and logs) the sum with the balance.
+int HeldCoins(int64_t coins) { return coins < 0 ? 0 : coins > INT32_MAX ? INT32_MAX : int(coins); }
+}  // namespace
+
 HeaderStatus CheckAndSetWinnerPanelHeaderStatus(const MatchState& s, const MatchContext& ctx) {
     HeaderStatus h;
     const auto listed = WinnerListNames(s, ctx);
@@ -183,17 +192,19 @@ HeaderStatus CheckAndSetWinnerPanelHeaderStatus(const MatchState& s, const Match
     if (ctx.mode.GlobalOneOnOne) {
         h.winLoseCalled = true;
         h.win = h.place == 0;
-        h.bonusCoins += WinLoseGame(h.win, ctx.betAmount);
+        h.bonusCoins = HeldCoins(int64_t(h.bonusCoins) + WinLoseGame(h.win, ctx.betAmount));
     }
     if (ctx.mode.GlobalFourPlayer) {
         h.winLoseCalled = true;
         h.win = h.place == 0 || h.place == 1;
-        h.bonusCoins += WinLoseGame(h.win, ctx.betAmount);
+        h.bonusCoins = HeldCoins(int64_t(h.bonusCoins) + WinLoseGame(h.win, ctx.betAmount));
     }
     return h;
 }
 
-int WinLoseGame(bool winStatus, int betAmount) { return winStatus ? 2 * betAmount : 0; }
+int WinLoseGame(bool winStatus, int betAmount) {
+    return winStatus ? HeldCoins(2 * int64_t(betAmount)) : 0;
+}
 
 namespace {
 struct RewardRow {
@@ -216,13 +227,13 @@ const RewardRow* FindReward(int bet) {
 // Bets outside the table pay by the table's own multiples.
 int OneOnOneReward(int betAmount) {
     const RewardRow* row = FindReward(betAmount);
-    return row ? row->oneOnOne : 2 * betAmount;
+    return row ? row->oneOnOne : HeldCoins(2 * int64_t(betAmount));
 }
 
 int FourPlayerReward(int betAmount, int place) {
     const RewardRow* row = FindReward(betAmount);
-    if (place == 0) return row ? row->fourFirst : 3 * betAmount;
-    if (place == 1) return row ? row->fourSecond : betAmount;
+    if (place == 0) return row ? row->fourFirst : HeldCoins(3 * int64_t(betAmount));
+    if (place == 1) return row ? row->fourSecond : HeldCoins(betAmount);
     return 0;
 }
 

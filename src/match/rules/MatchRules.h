@@ -233,7 +233,7 @@ struct RewardResult {
     bool paid = false;       // a global mode: rewardedAmount added to the wallet
     int rewardedAmount = 0;  // GLOBALS.rewardedAmount
     HeaderStatus header;     // the header call made inside the reward step
-    int CoinsAdded() const { return (paid ? rewardedAmount : 0) + header.bonusCoins; }
+    int64_t CoinsAdded() const { return (paid ? int64_t(rewardedAmount) : 0) + header.bonusCoins; }
 };
 
 struct GameOverResult {
@@ -251,7 +251,7 @@ struct WinnerResult {
     bool rewardRan = false;     // seat 0 finished: PlayerRewardedOnWinGame ran first
     RewardResult reward;
     GameOverResult gameOver;
-    int CoinsAdded() const { return (rewardRan ? reward.CoinsAdded() : 0) + gameOver.header.bonusCoins; }
+    int64_t CoinsAdded() const { return (rewardRan ? reward.CoinsAdded() : 0) + gameOver.header.bonusCoins; }
 };
 
 struct KillResult {
