@@ -17,7 +17,7 @@ void Component::CancelInvoke() { Engine::Get().scheduler.CancelAll(this); }
 bool Component::IsInvoking(const std::string& name) const { return Engine::Get().scheduler.IsInvoking(this, name); }
 
 void Component::StartCoroutine(Routine routine) {
-    // Like the engine it imitates: a hidden object cannot start routines.
+    // A hidden object cannot start routines.
     if (!owner_ || !owner_->activeInHierarchy()) return;
     auto& e = Engine::Get();
     e.scheduler.StartRoutine(this, life_, std::move(routine), e.clock.time, e.clock.unscaledTime, e.clock.frameCount);

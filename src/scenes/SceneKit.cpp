@@ -191,17 +191,6 @@ GameObject* Input(GameObject* parent, const std::string& name, Vec2 pos, Vec2 si
     return o;
 }
 
-GameObject* Sprite(GameObject* parent, const std::string& name, tw::Vec3 pos, Vec2 size, Picture pic, Color c, int order) {
-    GameObject* o = parent->AddChild(name);
-    o->localPosition = pos;
-    o->size = size;
-    auto* sp = o->Add<tw::Sprite>();
-    sp->picture = pic ? pic : tw::Art::White();
-    sp->color = c;
-    sp->order = order;
-    return o;
-}
-
 // ---------------------------------------------------------------- icons
 
 namespace icon {

@@ -66,9 +66,6 @@ tw::GameObject* IconButton(tw::GameObject* parent, const std::string& name, tw::
 // A one-line text field with a placeholder.
 tw::GameObject* Input(tw::GameObject* parent, const std::string& name, tw::Vec2 pos, tw::Vec2 size,
                       const std::string& placeholder, bool password = false);
-// A world-space sprite (size in world units).
-tw::GameObject* Sprite(tw::GameObject* parent, const std::string& name, tw::Vec3 pos, tw::Vec2 size, tw::Picture pic,
-                       tw::Color c = {1, 1, 1, 1}, int order = 0);
 
 tw::Color StyleColor(ButtonStyle s);
 
