@@ -41,6 +41,8 @@ public:
     // Pointer hooks; returning true from HandlesPointer makes the object take clicks.
     virtual bool HandlesPointer() const { return false; }
     virtual void OnPointerDown() {}
+    // The press that went down on this component ended (over it or elsewhere).
+    virtual void OnPointerUp() {}
     virtual void OnPointerClick() {}
 
     // Delayed named calls, owned by this component (cancelled when it is destroyed).

@@ -236,11 +236,13 @@ void Engine::DeliverInput() {
                 const PointerHit hit = HitTest(e.screen);
                 lastClickHit = true;
                 lastClickTarget.clear();
-                if (pressed_ && !pressedLife_.expired() && hit.handler == pressed_) {
-                    lastClickTarget = pressed_->gameObject()->name;
-                    pressed_->OnPointerClick();
-                }
+                Component* released = pressedLife_.expired() ? nullptr : pressed_;
                 pressed_ = nullptr;
+                if (released) released->OnPointerUp();
+                if (released && hit.handler == released) {
+                    lastClickTarget = released->gameObject()->name;
+                    released->OnPointerClick();
+                }
                 break;
             }
         }
@@ -316,6 +318,8 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
             SpaceMap uiMap;
             const SpaceMap* space = ui;
             Affine m = parentM * o->LocalMatrix();
+            // A held button dips a little; only the drawing changes, never its scale.
+            if (auto* b = o->Get<UiButton>(); b && b->Held()) m = m * Affine::TRS({0, 0}, 0, {UiButton::kHeldScale, UiButton::kHeldScale});
             if (auto* cv = o->Get<Canvas>(); cv && !ui) {
                 uiMap = CanvasMap(*cv, sw, sh);
                 space = &uiMap;
@@ -441,7 +445,7 @@ void Engine::Draw(Renderer& r) {
             r.Quad(q);
         } else if (auto* im = dynamic_cast<UiImage*>(v.comp)) {
             Color c = im->color;
-            if (auto* b = v.obj->Get<UiButton>(); b && !b->interactable) c.a *= 0.45f;
+            if (auto* b = v.obj->GetInParents<UiButton>()) c = b->Tint(c, b->gameObject() == v.obj);
             if (c.a <= 0) continue;
             DrawQuad q{im->picture, v.center, v.size, v.angle, c, im->fill, im->fillAmount};
             r.Quad(q);
@@ -455,7 +459,7 @@ void Engine::Draw(Renderer& r) {
                 k = wm.ScaleY();
             }
             Color c = tx->color;
-            if (auto* b = v.obj->GetInParents<UiButton>(); b && !b->interactable) c.a *= 0.5f;
+            if (auto* b = v.obj->GetInParents<UiButton>()) c = b->Tint(c, false);
             DrawText t{tx->text, v.center, v.size, tx->fontSize * k, tx->bold, c, tx->align, tx->shrinkToFit, tx->wrap, v.angle};
             if (t.fontPx < 1) continue;
             r.Text(t);

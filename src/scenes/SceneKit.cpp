@@ -6,6 +6,7 @@
 #include "match/SoundHandler.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/Contrast.h"
 #include "platform/GameObject.h"
 #include "platform/Painter.h"
 #include "platform/Scene.h"
@@ -150,7 +151,8 @@ GameObject* Button(GameObject* parent, const std::string& name, Vec2 pos, Vec2 s
     lip->size = size;
     auto* li = lip->Add<tw::UiImage>();
     li->picture = tw::Art::RoundRect(int(size.x / 2), int(size.y / 2), radius / 2);
-    const Color base = StyleColor(style);
+    // The face is kept dark or light enough for its label to read at 4.5:1.
+    const Color base = style == ButtonStyle::Ghost ? StyleColor(style) : tw::contrast::LegibleSurface(StyleColor(style));
     li->color = style == ButtonStyle::Ghost ? Color(0, 0, 0, 0) : Color(base.r * 0.72f, base.g * 0.72f, base.b * 0.72f, base.a);
     li->raycastTarget = false;
     auto* im = o->Add<tw::UiImage>();
@@ -158,7 +160,7 @@ GameObject* Button(GameObject* parent, const std::string& name, Vec2 pos, Vec2 s
     im->color = base;
     auto* b = o->Add<tw::UiButton>();
     if (onClick) b->AddListener(std::move(onClick));
-    const Color ink = (style == ButtonStyle::Neutral) ? color::Ink : Color(1, 1, 1, 1);
+    const Color ink = style == ButtonStyle::Ghost ? Color(1, 1, 1, 1) : tw::contrast::InkOn(base);
     Text(o, "Text", {0, 2}, {size.x - 36, size.y - 12}, label, fontSize, ink, true);
     return o;
 }
