@@ -14,6 +14,7 @@
 #include "match/DiceAnimationScript.h"
 #include "match/GameOverScript.h"
 #include "match/TokenController.h"
+#include "match/TurnLabel.h"
 #include "match/ComputerSeats.h"
 #include "match/MatchAds.h"
 #include "platform/Camera.h"
@@ -237,7 +238,8 @@ CellController* GameController::FinalCell() const {
 bool GameController::SeatInPlay(int seat) const { return seat >= 0 && seat < 4 && match.b_SeatInPlay[size_t(seat)]; }
 
 void GameController::ShowTurnText() {
-    if (txt_TurnNo) txt_TurnNo->text = "Player : " + std::to_string(i_TurnNo + 1);
+    if (TurnLabel::Instance) TurnLabel::Instance->Refresh();
+    else if (txt_TurnNo) txt_TurnNo->text = TurnLabel::TurnText(Mode(), 4, i_TurnNo & 3);
 }
 
 void GameController::SetMarker(TokenController* t, bool on) {

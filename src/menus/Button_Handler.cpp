@@ -369,5 +369,5 @@ void Button_Handler::SkipBtn() {
     }
     gc->b_IsTokenMoving = false;
     gc->b_CanRollDice = true;
-    if (gc->txt_TurnNo) gc->txt_TurnNo->text = "Player : " + std::to_string(gc->i_TurnNo + 1);
+    gc->ShowTurnText();
 }

@@ -339,6 +339,7 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
                     Visual v{o, c.get(), center, size, angle, space != nullptr, 0, seq++, clipped || !space, clip};
                     if (!space) v.clip = clipped ? Intersect(clip, camArea) : camArea;
                     if (auto* sp = dynamic_cast<Sprite*>(c.get())) v.layer = sp->order;
+                    else if (auto* tx = dynamic_cast<UiText*>(c.get()); tx && !space) v.layer = tx->worldOrder;
                     else v.layer = canvasOrder;
                     out.push_back(v);
                 }

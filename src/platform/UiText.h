@@ -20,6 +20,7 @@ public:
     bool shrinkToFit = true;
     bool wrap = false;
     bool raycastTarget = false;
+    int worldOrder = 0;  // a text in the world is drawn among the sprites by this order
 };
 
 }  // namespace tw

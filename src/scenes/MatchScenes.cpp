@@ -2,6 +2,7 @@
 // home areas (token holders), the dice, turn markers, lock icons, crowns and place
 // badges in the world; the top bar, the leave-match confirmation and the result panel
 // on the canvas. Positions come from the board tables (match/BoardData.h).
+#include <array>
 #include <string>
 
 #include "platform/camerascalemanager.h"
@@ -12,10 +13,12 @@
 #include "match/DiceAnimationScript.h"
 #include "match/GameController.h"
 #include "match/GameOverScript.h"
+#include "match/TurnLabel.h"
 #include "menus/Button_Handler.h"
 #include "scenes/SeatPanels.h"
 #include "online/ads/GoogleAdMobController.h"
 #include "opponents/ComputerAI.h"
+#include "platform/Contrast.h"
 #include "platform/GameObject.h"
 #include "platform/Painter.h"
 #include "platform/Scene.h"
@@ -65,7 +68,7 @@ HomeLook LookFor(const BoardData& b) {
 
 // ---------------------------------------------------------------- the world
 
-void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b) {
+void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::array<tw::UiText*, 4>& yardNames) {
     GameObject* world = scene.Create("Board");
     const float boardSize = boardart::BoardWorldSize(b);
     WorldSprite(world, "BoardArt", {0, 0, 0}, {boardSize, boardSize}, boardart::Board(b), 0);
@@ -105,6 +108,24 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b) {
         pulse->alphaLow = 0.35f;
         blink->SetActive(false);
         gc->Blink[size_t(s)] = blink;
+
+        // The seat's name on its yard: in the frame's top band on Ludo, under the pad on Isto.
+        {
+            const bool ludo = b.kind == BoardKind::Ludo;
+            const Vec2 tagSize = ludo ? Vec2{1.5f, 0.27f} : Vec2{1.1f, 0.26f};
+            const Vec3 tagPos = centre + (ludo ? Vec3{0, 0.875f, 0} : Vec3{0, -boardart::kIstoHomePadSize * 0.5f - 0.02f, 0});
+            const Color tagColour = tw::contrast::LegibleSurface(boardart::kSeatDark[s]);
+            GameObject* tag = WorldSprite(world, std::string(kSeatName[s]) + "YardTag", tagPos, tagSize,
+                                          tw::Art::RoundRect(120, 24, 12), 5, tagColour);
+            GameObject* tagText = tag->AddChild(std::string(kSeatName[s]) + "YardName");
+            tagText->size = {tagSize.x - 0.1f, tagSize.y};
+            auto* tx = tagText->Add<tw::UiText>();
+            tx->fontSize = tagSize.y * 0.72f;
+            tx->bold = true;
+            tx->color = tw::contrast::InkOn(tagColour);
+            tx->worldOrder = 6;
+            yardNames[s] = tx;
+        }
 
         GameObject* holder = scene.Create(std::string("G_") + kSeatName[s] + "Tokens");
         holder->localPosition = holderPos;
@@ -185,7 +206,7 @@ void SetTokenTemplates(GameController* gc) {
 
 // ---------------------------------------------------------------- the canvas
 
-void BuildTopBar(GameObject* canvas, GameController* gc, Button_Handler* bh) {
+TurnLabel* BuildTopBar(GameObject* canvas, GameController* gc, Button_Handler* bh) {
     GameObject* bar = kit::Card(canvas, "TopBar", {0, 872}, {1040, 136}, Color(0.06f, 0.08f, 0.2f, 0.72f), 44, false);
     bar->Get<tw::UiImage>()->raycastTarget = false;
     kit::IconButton(canvas, "OnClickHome_Name_EditPanel", {-446, 872}, 112, kit::icon::Home(), kit::color::Secondary,
@@ -200,11 +221,14 @@ void BuildTopBar(GameObject* canvas, GameController* gc, Button_Handler* bh) {
 
     GameObject* badge = kit::Image(canvas, "TurnBadge", {62, 872}, {400, 104}, tw::Art::RoundRect(200, 52, 26),
                                    boardart::kSeat[0]);
-    gc->turnBadge = badge->Get<tw::UiImage>();
-    GameObject* turn = kit::Text(badge, "txt_TurnNo", {0, 2}, {370, 90}, "Player : 1", 58, {1, 1, 1, 1}, true);
+    GameObject* turn = kit::Text(badge, "txt_TurnNo", {0, 2}, {370, 90}, "", 58, {1, 1, 1, 1}, true);
     gc->txt_TurnNo = turn->Get<tw::UiText>();
-
+    // The label names and colours the seat to move; the controller leaves the pill to it.
+    auto* label = badge->Add<TurnLabel>();
+    label->badge = badge->Get<tw::UiImage>();
+    label->text = gc->txt_TurnNo;
     kit::Button(canvas, "SkipBtn", {396, 876}, {220, 104}, "Skip", kit::ButtonStyle::Primary, [bh] { bh->SkipBtn(); }, 54);
+    return label;
 }
 
 void BuildQuitPanel(GameObject* canvas, Button_Handler* bh) {
@@ -286,10 +310,11 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
     gc->board = &b;
     gc->Winning_Position = b.Winning_Position;
     SetTokenTemplates(gc);
-    BuildBoard(scene, gc, b);
+    std::array<tw::UiText*, 4> yardNames{};
+    BuildBoard(scene, gc, b, yardNames);
 
     GameObject* canvas = kit::Canvas(scene);
-    BuildTopBar(canvas, gc, bh);
+    BuildTopBar(canvas, gc, bh)->yardNames = yardNames;
     BuildSeatPanels(scene, canvas);
     BuildResultPanel(canvas, gc, bh);
     BuildQuitPanel(canvas, bh);

@@ -22,7 +22,7 @@ TEST(MatchStart, TokensWaitAtTheirHomeSpots) {
     }
     EXPECT_EQ(s["turn"], 0);
     EXPECT_EQ(s["canRoll"], true);
-    EXPECT_EQ(m.Find("txt_TurnNo")["text"], "Player : 1");
+    EXPECT_EQ(m.Find("txt_TurnNo")["text"], "Player1") << "the stored name of seat 0";
     EXPECT_EQ(m.Find("GameOverPanel")["scale"][0], 0.0);
     EXPECT_EQ(m.Find("Quit_Panel")["scale"][0], 0.0);
 }

@@ -106,7 +106,8 @@ TEST(TurnSkip, PassesAt071SecondsInTurnOrder) {
                 EXPECT_EQ(m.M()["turn"], 0) << "the skip waits for 0.71 s";
                 m.Step(0.02);
                 EXPECT_EQ(m.M()["turn"], c.order[1]);
-                EXPECT_EQ(m.Find("txt_TurnNo")["text"], "Player : 1") << "a plain skip leaves the turn text";
+                EXPECT_EQ(m.Find("txt_TurnNo")["text"], "Player" + std::to_string(c.order[1] + 1))
+                    << "the label names the seat the skip handed over to";
             }
             ASSERT_TRUE(m.WaitForRoll(c.order[i]));
             seen.push_back(m.M()["turn"].get<int>());
@@ -134,7 +135,7 @@ TEST(TokenWalk, FourStepsOneCellEveryThirdOfASecond) {
     EXPECT_EQ(m.CountSound("Tween_Sound"), 4);
     EXPECT_EQ(m.CountSound("Dice_Sound"), 1);
     EXPECT_EQ(m.CountLog("OnMoveComplete"), 1);
-    EXPECT_EQ(m.Find("txt_TurnNo")["text"], "Player : 3");
+    EXPECT_EQ(m.Find("txt_TurnNo")["text"], "Player3");
 }
 
 TEST(TokenWalk, LeavingHomeTakesTheFirstCellAndRollsAgain) {

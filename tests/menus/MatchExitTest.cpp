@@ -86,7 +86,9 @@ TEST(LeaveMatch, SkipPassesTheTurnByPlayerCount) {
             EXPECT_EQ(gc->i_TurnNo, expected);
             EXPECT_TRUE(gc->b_CanRollDice);
             EXPECT_FALSE(gc->b_IsTokenMoving);
-            EXPECT_EQ(s.TextOf(gc->txt_TurnNo->gameObject()->Path()), "Player : " + std::to_string(expected + 1));
+            const std::string label = expected == 0 ? "Your turn"
+                                    : "Computer " + std::to_string(c.players == 2 ? 1 : expected);
+            EXPECT_EQ(s.TextOf(gc->txt_TurnNo->gameObject()->Path()), label);
         }
         s.Step(0.25);
         for (auto* t : gc->Token1List) EXPECT_NEAR(t->gameObject()->localScale.x, 0.2f, 1e-5);
