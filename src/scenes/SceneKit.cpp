@@ -4,6 +4,7 @@
 
 #include "match/GameManager.h"
 #include "match/SoundHandler.h"
+#include "online/cloud/PlayerScores_SendToFirebase.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Contrast.h"
@@ -64,6 +65,7 @@ GameObject* Camera(tw::Scene& scene, float orthographicSize, tw::Color backgroun
 void AddLongLived(tw::Scene& scene) {
     scene.Create("GameManager")->Add<GameManager>();
     scene.Create("SoundHandler")->Add<SoundHandler>();
+    scene.Create("PlayerScores_SendToFirebase")->Add<PlayerScores_SendToFirebase>();
 }
 
 namespace {

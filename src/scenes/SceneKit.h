@@ -41,7 +41,7 @@ enum class ButtonStyle { Primary, Secondary, Success, Danger, Neutral, Ghost };
 tw::GameObject* Canvas(tw::Scene& scene, const std::string& name = "Canvas", int sortOrder = 0);
 // The scene's main camera (orthographic size = half the visible height in world units).
 tw::GameObject* Camera(tw::Scene& scene, float orthographicSize, tw::Color background);
-// The long-lived mode flags and sound objects (a later copy does nothing).
+// The long-lived mode flags, sound and cloud score objects (a later copy does nothing).
 void AddLongLived(tw::Scene& scene);
 
 // A full-screen gradient behind everything on a canvas.

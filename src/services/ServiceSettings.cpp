@@ -34,6 +34,9 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings = {{
     {Setting::StoreListingUrl, "store_listing_url", "TUMBLEWICK_STORE_URL", false},
     {Setting::FeedbackEmail, "feedback_email", "TUMBLEWICK_FEEDBACK_EMAIL", false},
     {Setting::AppIdentifier, "app_id", "TUMBLEWICK_APP_ID", false},
+    {Setting::CloudDatabaseSecret, "cloud_database_secret", "TUMBLEWICK_CLOUD_DB_SECRET", true},
+    {Setting::FacebookAppId, "facebook_app_id", "TUMBLEWICK_FACEBOOK_APP_ID", false},
+    {Setting::FacebookClientToken, "facebook_client_token", "TUMBLEWICK_FACEBOOK_CLIENT_TOKEN", true},
 }};
 
 constexpr bool TableMatchesEnum() {

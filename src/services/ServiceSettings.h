@@ -28,6 +28,9 @@ namespace tw {
 //   StoreListingUrl       store_listing_url      TUMBLEWICK_STORE_URL              the app's store listing address (rating, sharing)
 //   FeedbackEmail         feedback_email         TUMBLEWICK_FEEDBACK_EMAIL         address that feedback mail goes to
 //   AppIdentifier         app_id                 TUMBLEWICK_APP_ID                 the app's package identifier
+//   CloudDatabaseSecret   cloud_database_secret  TUMBLEWICK_CLOUD_DB_SECRET        cloud database secret, sent as `auth` (secret: never logged)
+//   FacebookAppId         facebook_app_id        TUMBLEWICK_FACEBOOK_APP_ID        Facebook application id (device sign-in)
+//   FacebookClientToken   facebook_client_token  TUMBLEWICK_FACEBOOK_CLIENT_TOKEN  Facebook client token of the app (secret: never logged)
 //
 // An environment variable that is set wins over the file even when empty, so
 // a feature can be switched off for one run. Values are trimmed of
@@ -47,8 +50,11 @@ enum class Setting {
     StoreListingUrl,
     FeedbackEmail,
     AppIdentifier,
+    CloudDatabaseSecret,
+    FacebookAppId,
+    FacebookClientToken,
 };
-inline constexpr size_t kSettingCount = size_t(Setting::AppIdentifier) + 1;
+inline constexpr size_t kSettingCount = size_t(Setting::FacebookClientToken) + 1;
 
 class ServiceSettings {
 public:

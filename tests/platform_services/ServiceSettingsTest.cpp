@@ -8,7 +8,8 @@ constexpr Setting kAll[] = {
     Setting::BackendUrl,       Setting::BackendToken,      Setting::GraphApiHost,  Setting::CloudDatabaseUrl,
     Setting::TestDatabaseUrl,  Setting::PingAddress,       Setting::BannerAdUnit,  Setting::InterstitialAdUnit,
     Setting::RewardedAdUnit,   Setting::AdTestDevices,     Setting::AdKeyword,     Setting::StoreListingUrl,
-    Setting::FeedbackEmail,    Setting::AppIdentifier,
+    Setting::FeedbackEmail,    Setting::AppIdentifier,     Setting::CloudDatabaseSecret, Setting::FacebookAppId,
+    Setting::FacebookClientToken,
 };
 static_assert(std::size(kAll) == kSettingCount);
 
@@ -135,6 +136,8 @@ TEST_F(ServiceSettingsTest, TheTokenValueIsNeverLogged) {
         settings.Require(Setting::BackendToken, "Listing");
     }
     EXPECT_TRUE(ServiceSettings::IsSecret(Setting::BackendToken));
+    EXPECT_TRUE(ServiceSettings::IsSecret(Setting::CloudDatabaseSecret));
+    EXPECT_TRUE(ServiceSettings::IsSecret(Setting::FacebookClientToken));
     EXPECT_TRUE(log.AnyContains("backend_token"));
     for (const auto& line : log.All()) {
         EXPECT_EQ(line.find("Token-Value"), std::string::npos) << line;
