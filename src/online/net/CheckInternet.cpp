@@ -1,5 +1,6 @@
 #include "online/net/CheckInternet.h"
 
+#include "match/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -19,7 +20,12 @@ CheckInternet::~CheckInternet() {
 }
 
 void CheckInternet::Awake() { instane = this; }
-void CheckInternet::Start() { instane = this; }
+
+void CheckInternet::Start() {
+    instane = this;
+    const GameManager& gm = GameManager::Flags();
+    if (gm.GlobalOneOnOne || gm.GlobalFourPlayer) StartCoroutine(PeriodicTest());
+}
 
 void CheckInternet::InternetPopUpActive(bool value) {
     auto& engine = tw::Engine::Get();
@@ -31,4 +37,22 @@ void CheckInternet::InternetPopUpActive(bool value) {
     if (!popup) return;
     popup->SetActive(value);
     engine.tweens.Scale(popup, value ? tw::Vec3{1, 1, 1} : tw::Vec3{0, 0, 0}, kPopupSeconds, tw::Ease::InBack);
+}
+
+void CheckInternet::CheckInternetTest() { StartCoroutine(ReachabilityTest()); }
+
+tw::Routine CheckInternet::ReachabilityTest() {
+    const bool reachable = tw::Engine::Get().device.reachability != tw::Reachability::None;
+    internetConnectionLow = !reachable;
+    internetAvailabelStatus = reachable;
+    isnetAvailable = reachable;
+    InternetPopUpActive(!reachable);
+    co_await tw::WaitForSeconds(0);
+}
+
+tw::Routine CheckInternet::PeriodicTest() {
+    for (;;) {
+        CheckInternetTest();
+        co_await tw::WaitForSeconds(kTestPeriod);
+    }
 }
