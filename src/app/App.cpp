@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "services/PreferencesStore.h"
 #include "platform/SdlRenderer.h"
+#include "platform/Reachability.h"
 #include "platform/Window.h"
 #include "services/ServiceSettings.h"
 #include "services/Services.h"
@@ -110,6 +111,8 @@ bool App::Init() {
     e.framePollers.push_back([this] { http_->Poll(); });
 
     SetUpAudio(!options_.headless);
+    // A window run reports the system's network; headless runs keep what the driver sets.
+    if (!options_.headless) tw::SystemReachability::Follow(e);
     e.LoadSceneNow(options_.firstScene);
     return true;
 }

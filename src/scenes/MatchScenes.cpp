@@ -26,6 +26,7 @@
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
+#include "scenes/ConnectionPopup.h"
 #include "scenes/SceneKit.h"
 
 namespace {
@@ -318,6 +319,7 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
     BuildSeatPanels(scene, canvas);
     BuildResultPanel(canvas, gc, bh);
     BuildQuitPanel(canvas, bh);
+    kit::AddConnectionGate(scene, canvas);
 }
 
 void BuildIsto5(tw::Scene& scene) { BuildMatch(scene, BoardKind::Isto5); }

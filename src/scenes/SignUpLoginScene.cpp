@@ -17,6 +17,7 @@
 #include "menus/MainMenu.h"
 #include "menus/PageDots.h"
 #include "online/net/CheckInternet.h"
+#include "online/net/InternetChecker.h"
 #include "online/facebook/FBManager.h"
 #include "menus/InputManager.h"
 #include "menus/Name_Script.h"
@@ -1028,6 +1029,7 @@ void BuildMenu(tw::Scene& scene) {
     Refs r{scene.Create("MainMenu")->Add<MainMenu>(), scene.Create("Button_Handler")->Add<Button_Handler>()};
     scene.Create("FBManager")->Add<FBManager>();
     auto* gate = scene.Create("CheckInternet")->Add<CheckInternet>();
+    scene.Create("InternetChecker")->Add<InternetChecker>();
 
     Button_Handler* bh = r.bh;
     bh->img_SoundOn = kit::icon::SoundOn();

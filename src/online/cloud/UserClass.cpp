@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "services/Wallet.h"
+
 namespace {
 
 std::string TextField(const nlohmann::json& o, const char* key) {
@@ -50,26 +52,22 @@ UserClassRead UserClass::FromJson(std::string_view text) {
         return out;
     }
     // Unsigned values above the signed range and negative ones are told apart first.
-    if (coin->is_number_unsigned()) {
-        const uint64_t v = coin->get<uint64_t>();
-        out.record.coin = v > uint64_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                             : int32_t(v);
-    } else {
-        const int64_t v = coin->get<int64_t>();
-        if (v < 0) {
-            out.problem = "the cloud record's \"coin\" is negative (" + std::to_string(v) + ")";
-            return out;
-        }
-        out.record.coin = v > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(v);
+    const int64_t v = coin->is_number_unsigned()
+                          ? int64_t(std::min<uint64_t>(coin->get<uint64_t>(), uint64_t(std::numeric_limits<int64_t>::max())))
+                          : coin->get<int64_t>();
+    if (v < 0) {
+        out.problem = "the cloud record's \"coin\" is negative (" + std::to_string(v) + ")";
+        return out;
     }
+    out.record.coin = tw::Wallet::Clamp(v, "cloud balance");
     out.record.fb_Userid = TextField(doc, "fb_Userid");
     out.record.user_name = TextField(doc, "user_name");
     out.record.Firbase_token_id = TextField(doc, "Firbase_token_id");
     out.record.image_url = TextField(doc, "image_url");
     out.record.logintime = TextField(doc, "logintime");
     if (auto s = doc.find("score"); s != doc.end() && s->is_number_integer()) {
-        const int64_t v = s->is_number_unsigned() ? int64_t(std::min<uint64_t>(s->get<uint64_t>(), INT32_MAX)) : s->get<int64_t>();
-        out.record.score = int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        const int64_t sv = s->is_number_unsigned() ? int64_t(std::min<uint64_t>(s->get<uint64_t>(), INT32_MAX)) : s->get<int64_t>();
+        out.record.score = int32_t(std::clamp<int64_t>(sv, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     }
     out.kind = UserClassRead::Kind::Record;
     return out;
