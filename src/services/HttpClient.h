@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Image.h"
-#include "platform/ImageDecoder.h"
+#include "platform/ImageCodec.h"
 
 namespace tw {
 

@@ -16,4 +16,8 @@ struct DecodedImage {
 };
 DecodedImage DecodeImage(const std::vector<uint8_t>& bytes);
 
+// Writes a picture as a PNG file, keeping its transparency; false (with the
+// reason) when it cannot.
+bool WritePng(const Picture& picture, const std::string& path, std::string* error = nullptr);
+
 }  // namespace tw

@@ -1,4 +1,4 @@
-#include "platform/ImageDecoder.h"
+#include "platform/ImageCodec.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -52,6 +52,25 @@ DecodedImage DecodeImage(const std::vector<uint8_t>& bytes) {
     SDL_FreeSurface(rgba);
     out.picture = std::move(image);
     return out;
+}
+
+bool WritePng(const Picture& picture, const std::string& path, std::string* error) {
+    if (!picture) {
+        if (error) *error = "no picture to write";
+        return false;
+    }
+    picture->Realize();
+    auto* pixels = const_cast<uint8_t*>(picture->rgba.data());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, picture->width, picture->height, 32,
+                                                        picture->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        if (error) *error = std::string("cannot wrap the picture: ") + SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
 }
 
 }  // namespace tw
