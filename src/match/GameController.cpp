@@ -13,6 +13,7 @@
 #include "match/CrownScript.h"
 #include "match/DiceAnimationScript.h"
 #include "match/GameOverScript.h"
+#include "match/SharedCellLayout.h"
 #include "match/TokenController.h"
 #include "match/TurnLabel.h"
 #include "match/ComputerSeats.h"
@@ -402,37 +403,7 @@ void GameController::InvokeChangePosition() {
     CheckCellChildCount();
 }
 
-void GameController::CheckCellChildCount() {
-    if (!G_Cells || G_Cells->ChildCount() == 0) return;
-    static constexpr float o = tw::match::kSharedCellOffset;
-    static constexpr tw::Vec2 kSlots[5][4] = {
-        {},
-        {{0, 0}},
-        {{o, 0}, {-o, 0}},
-        {{o, -o}, {-o, -o}, {o, o}},
-        {{o, -o}, {-o, -o}, {o, o}, {-o, o}},
-    };
-    const size_t last = G_Cells->ChildCount() - 1;
-    for (size_t c = 0; c < last; ++c) {
-        auto* cell = G_Cells->Child(c)->Get<CellController>();
-        if (!cell) continue;
-        const auto tokens = cell->Tokens();
-        const size_t n = tokens.size();
-        if (n == 0 || n > 4) continue;
-        for (size_t j = 0; j < n; ++j)
-            if (tokens[j]->TokenPositionValue + 1 < Winning_Position)
-                tokens[j]->gameObject()->localPosition = {kSlots[n][j].x, kSlots[n][j].y, 0};
-    }
-    static constexpr float f = tw::match::kFinalCellOffset;
-    static constexpr tw::Vec2 kFinalOffset[4] = {{0, -f}, {f, 0}, {0, f}, {-f, 0}};
-    CellController* finalCell = FinalCell();
-    for (int seat = 0; seat < 4; ++seat) {
-        if (!SeatInPlay(seat)) continue;
-        for (TokenController* t : TokenLists[size_t(seat)])
-            if (t->TokenPositionValue == Winning_Position - 1 && finalCell && t->CurrentCell() == finalCell)
-                t->gameObject()->localPosition = {kFinalOffset[seat].x, kFinalOffset[seat].y, 0};
-    }
-}
+void GameController::CheckCellChildCount() { shared_cells::Apply(*this); }
 
 // ---------------------------------------------------------------- every frame
 

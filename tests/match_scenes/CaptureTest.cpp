@@ -91,8 +91,8 @@ TEST(Captures, OwnTokensAreNeverCaptured) {
     m.Step(0.15);  // the hand-over spreads the shared cell
     const json cell = m.M()["cells"]["6"];
     ASSERT_EQ(cell.size(), 2u);
-    EXPECT_NEAR(m.TokenState(cell[0])["local"][0].get<double>(), 0.25, 1e-4);
-    EXPECT_NEAR(m.TokenState(cell[1])["local"][0].get<double>(), -0.25, 1e-4);
+    EXPECT_NEAR(m.TokenState(cell[0])["local"][0].get<double>(), 0.22 * 0.35, 1e-4);
+    EXPECT_NEAR(m.TokenState(cell[1])["local"][0].get<double>(), -0.22 * 0.35, 1e-4);
 }
 
 }  // namespace

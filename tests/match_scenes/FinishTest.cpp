@@ -79,7 +79,7 @@ TEST(FinalCell, ArrivalEarnsARollACrownAndRecordTwo) {
     m.Step(0.15);
     const json t = m.TokenState("BlueToken1");
     EXPECT_EQ(t["cell"], 25);
-    EXPECT_NEAR(t["local"][1].get<double>(), -0.275, 1e-4);
+    EXPECT_NEAR(t["local"][1].get<double>(), -0.25 * 0.42, 1e-4) << "a quarter of the 5x5 board's cell below the centre";
 }
 
 // Every seat listed in `finishers` has three tokens on the final cell and its fourth one

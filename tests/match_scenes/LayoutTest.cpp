@@ -107,7 +107,7 @@ TEST(StoredValues, UnknownPlayerCountPlaysBlueAndGreen) {
 TEST(SharedCells, SpreadByCountAndListOrder) {
     const int blue = PathIndexOf(BoardKind::Ludo, 0, 9), red = PathIndexOf(BoardKind::Ludo, 1, 9),
               green = PathIndexOf(BoardKind::Ludo, 2, 9);
-    const float o = 0.25f;
+    const float o = 0.22f * 0.35f;  // slots are measured in the board's cell (0.35 on Ludo)
     struct Case {
         json tokens;
         std::vector<tw::Vec2> slots;
