@@ -25,6 +25,7 @@
 namespace fs = std::filesystem;
 
 void LoadGameSounds(tw::AudioDevice& device, bool synthesize);  // GameSounds.cpp
+void SetUpSharing(App& app);                                     // SetUpSharing.cpp
 
 App::App(AppOptions options) : options_(std::move(options)) {}
 
@@ -113,6 +114,7 @@ bool App::Init() {
     SetUpAudio(!options_.headless);
     // A window run reports the system's network; headless runs keep what the driver sets.
     if (!options_.headless) tw::SystemReachability::Follow(e);
+    SetUpSharing(*this);
     e.LoadSceneNow(options_.firstScene);
     return true;
 }

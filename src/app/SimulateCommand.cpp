@@ -8,8 +8,10 @@
 
 #include "opponents/CoreSimulator.h"
 #include "app/SceneSimulator.h"
+#include "app/SimulateReports.h"
 
 int RunSimulateCommand(int argc, char** argv) {
+    if (int rc = 0; tw::app::RunSimulateReport(argc, argv, rc)) return rc;
     tw::opponents::SimOptions opt;
     opt.matches = 100;
     std::string engine = "core";

@@ -12,6 +12,7 @@
 #include "match/CellController.h"
 #include "match/CrownScript.h"
 #include "match/DiceAnimationScript.h"
+#include "match/DiceRecord.h"
 #include "match/GameOverScript.h"
 #include "match/SharedCellLayout.h"
 #include "match/TokenController.h"
@@ -283,7 +284,7 @@ void GameController::CheckInvariantsAfterMove() {
 // ---------------------------------------------------------------- rolling
 
 int GameController::RollValue() {
-    const int v = rules::RollDice(match, [] { return NextDiceIndex(); });
+    const int v = tw::match::DiceRecord::Roll(match, [] { return NextDiceIndex(); }, &diceRecord);
     i_DiceValue = v;
     return v;
 }

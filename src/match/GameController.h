@@ -7,6 +7,7 @@
 #include "match/rules/BoardData.h"
 #include "match/rules/MatchRules.h"
 #include "match/rules/MatchState.h"
+#include "match/DiceRecord.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
 
@@ -75,6 +76,7 @@ public:
 
     // ---- Match state (the rules read and write it) --------------------------------
     tw::match::MatchState match;
+    tw::match::DiceRecord diceRecord;  // this match's rolls, for the dice panel
     int& i_TurnNo = match.i_TurnNo;
     int& i_LastDiceValue = match.i_LastDiceValue;
     int& i_IdenticalDiceValueCount = match.i_IdenticalDiceValueCount;

@@ -31,6 +31,7 @@
 #include "platform/UiScroll.h"
 #include "platform/UiText.h"
 #include "scenes/SceneKit.h"
+#include "scenes/ShareDesign.h"
 
 namespace {
 
@@ -736,9 +737,9 @@ void BuildDialogs(GameObject* canvas, Refs r) {
 
     // Settings.
     {
-        Dialog d = MakeDialog(canvas, "P_SettingPanel", {860, 860}, "Settings", 340);
+        Dialog d = MakeDialog(canvas, "P_SettingPanel", {860, 1400}, "Settings", 610);
         m->P_SettingPanel = d.panel;
-        kit::IconButton(d.card, "CloseSettingPanel", {350, 340}, 96, kit::icon::Close(), col::Neutral,
+        kit::IconButton(d.card, "CloseSettingPanel", {350, 610}, 96, kit::icon::Close(), col::Neutral,
                         [bh] { bh->CloseSettingPanel(); })
             ->Find("Icon")
             ->Get<tw::UiImage>()
@@ -748,7 +749,7 @@ void BuildDialogs(GameObject* canvas, Refs r) {
             const char* name;
             float y;
             Picture pic;
-        } rows[] = {{"Sound effects", "Btn_Sound", 170, kit::icon::SoundOn()}, {"Music", "Btn_BGSound", 20, kit::icon::MusicOn()}};
+        } rows[] = {{"Sound effects", "Btn_Sound", 440, kit::icon::SoundOn()}, {"Music", "Btn_BGSound", 290, kit::icon::MusicOn()}};
         for (const Row& row : rows) {
             kit::Text(d.card, std::string(row.name) + "Label", {-130, row.y}, {460, 70}, row.label, 50, col::Ink, true,
                       tw::TextAlign::Left);
@@ -759,9 +760,11 @@ void BuildDialogs(GameObject* canvas, Refs r) {
             (music ? bh->Btn_BGSound : bh->Btn_Sound) = btn;
         }
         m->Btn_Sound = bh->Btn_Sound;
-        kit::Image(d.card, "Divider", {0, -90}, {740, 3}, tw::Art::White(), col::Neutral);
-        Body(d.card, "LogoutHint", {0, -160}, {740, 60}, "Log out to sign in under another name.", 38);
-        kit::Button(d.card, "Logout_Btn", {0, -290}, {600, 130}, "Log out", ButtonStyle::Danger, [m] { m->Logout_Btn(); });
+        sharedesign::BuildSettingsChancesRow(d.card, 140);
+        sharedesign::BuildSettingsShareRow(d.card, -130);
+        kit::Image(d.card, "Divider", {0, -320}, {740, 3}, tw::Art::White(), col::Neutral);
+        Body(d.card, "LogoutHint", {0, -390}, {740, 60}, "Log out to sign in under another name.", 38);
+        kit::Button(d.card, "Logout_Btn", {0, -520}, {600, 130}, "Log out", ButtonStyle::Danger, [m] { m->Logout_Btn(); });
     }
     // Log-out confirmation.
     {
@@ -1053,6 +1056,7 @@ void BuildMenu(tw::Scene& scene) {
     BuildDialogs(canvas, r);
     BuildSignIn(canvas, r);
     BuildQuitAndConnection(canvas, r);
+    sharedesign::BuildShareObjects(scene, canvas);
     BuildLoading(canvas, r);
     gate->internetPopup = r.menu->internetInfo_Panel;
 }
