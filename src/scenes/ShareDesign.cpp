@@ -155,10 +155,7 @@ void BuildSettingsShareRow(GameObject* card, float y) {
     // Shown buttons share the row evenly.
     int shown = 0;
     for (const Entry& e : entries) shown += e.shown;
-    if (shown == 0) {
-        kit::Text(card, "ShareRowOff", {0, y}, {740, 60}, "Not set up on this device", 38, col::InkSoft);
-        return;
-    }
+    if (shown == 0) kit::Text(card, "ShareRowOff", {0, y}, {740, 60}, "Not set up on this device", 38, col::InkSoft);
     const float step = 180;
     float x = -step * float(shown - 1) / 2;
     for (const Entry& e : entries) {

@@ -1056,8 +1056,8 @@ void BuildMenu(tw::Scene& scene) {
     BuildDialogs(canvas, r);
     BuildSignIn(canvas, r);
     BuildQuitAndConnection(canvas, r);
-    sharedesign::BuildShareObjects(scene, canvas);
     BuildLoading(canvas, r);
+    sharedesign::BuildShareObjects(scene, canvas);
     gate->internetPopup = r.menu->internetInfo_Panel;
 }
 
