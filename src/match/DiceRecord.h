@@ -47,27 +47,35 @@ public:
     template <class IndexSource>
     static int Roll(MatchState& s, IndexSource&& drawIndex, DiceRecord* record) {
         const int seat = s.i_TurnNo & 3;
-        bool allHome = true;
-        for (const TokenState& t : s.TokenList[size_t(seat)]) allHome &= t.TokenPositionValue == -1;
-        // The rule's counter is raised by this roll first when every token is at home.
-        const bool forced = s.Eight_Increament_Value[size_t(seat)] + (allHome ? 1 : 0) > 4;
+        const bool forced = ForcedSixDue(s);
         int draws = 0;
         auto counting = [&] {
             ++draws;
             return drawIndex();
         };
         const int v = RollDice(s, counting);
-        if (record) {
-            const int attempts = draws + (forced ? 1 : 0);
-            RollEntry e;
-            e.seat = int8_t(seat);
-            e.value = int8_t(v);
-            e.forced = forced && attempts == 1;
-            e.rerolls = uint8_t(attempts > 0 ? attempts - 1 : 0);
-            e.ruleFired = forced;
-            record->Add(e);
-        }
+        if (record) record->Add(Entry(seat, v, forced, draws));
         return v;
+    }
+
+    // Whether the next roll of the seat to move starts with the forced six (the rule's
+    // counter is raised by that roll first when every token is at home).
+    static bool ForcedSixDue(const MatchState& s) {
+        const int seat = s.i_TurnNo & 3;
+        bool allHome = true;
+        for (const TokenState& t : s.TokenList[size_t(seat)]) allHome &= t.TokenPositionValue == -1;
+        return s.Eight_Increament_Value[size_t(seat)] + (allHome ? 1 : 0) > 4;
+    }
+    // The entry of a roll of `seat` that showed `value` after `draws` uniform draws.
+    static RollEntry Entry(int seat, int value, bool forced, int draws) {
+        const int attempts = draws + (forced ? 1 : 0);
+        RollEntry e;
+        e.seat = int8_t(seat);
+        e.value = int8_t(value);
+        e.forced = forced && attempts == 1;
+        e.rerolls = uint8_t(attempts > 0 ? attempts - 1 : 0);
+        e.ruleFired = forced;
+        return e;
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "match/SoundHandler.h"
 #include "match/BoardArt.h"
 #include "match/CellController.h"
+#include "match/ComputerSeats.h"
 #include "match/CrownScript.h"
 #include "match/DiceAnimationScript.h"
 #include "match/DiceRecord.h"
@@ -133,6 +134,7 @@ void GameController::Start() {
     if (boardSelected == 5) Winning_Position = 25;
     i_DiceValue = 0;
     WinnerList.clear();
+    match.seats = rules::MakeFlowSeats(Mode(), ComputerSeats::allSeatsComputer);
 
     CreateTokens();
 
@@ -151,9 +153,8 @@ void GameController::Start() {
     if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
     ShowTurnText();
 
-    if (ComputerSeats::allSeatsComputer && ComputerSeats::Driver)
-        ComputerSeats::Driver->Invoke("InvokeComputerRollDice", ComputerSeats::kRollDelay,
-                                     [] { ComputerSeats::Driver->InvokeComputerRollDice(); });
+    Schedule(rules::BeginMatch(match));
+    TurnStarted(i_TurnNo);
 }
 
 void GameController::CreateTokens() {
@@ -248,17 +249,6 @@ void GameController::SetMarker(TokenController* t, bool on) {
     if (tw::GameObject* m = t ? t->Marker() : nullptr) m->SetActive(on);
 }
 
-void GameController::SyncSelectionFromScale(ScaleTest test) {
-    for (TokenController* t : TokenLists[size_t(i_TurnNo & 3)]) {
-        const float s = t->DisplayedScale();
-        switch (test) {
-            case ScaleTest::Exact: t->state.b_Selectable = s == kSelectedScale; break;
-            case ScaleTest::NotBelow039: t->state.b_Selectable = !(s < 0.39f); break;
-            case ScaleTest::Above038: t->state.b_Selectable = s > 0.38f; break;
-        }
-    }
-}
-
 void GameController::QueueDiceFace(int face) {
     if (auto* q = DiceQueue(true)) q->faces.push_back(face);
 }
@@ -281,127 +271,246 @@ void GameController::CheckInvariantsAfterMove() {
 #endif
 }
 
-// ---------------------------------------------------------------- rolling
+// ---------------------------------------------------------------- the turn flow
 
-int GameController::RollValue() {
-    const int v = tw::match::DiceRecord::Roll(match, [] { return NextDiceIndex(); }, &diceRecord);
-    i_DiceValue = v;
-    return v;
+rules::FlowStep GameController::Play(const rules::Event& e) {
+    // The dice record watches a roll from outside: whether the forced six was due, and
+    // how many uniform draws the shown face took.
+    const int seat = i_TurnNo & 3;
+    const bool forced = tw::match::DiceRecord::ForcedSixDue(match);
+    int draws = 0;
+    const rules::FlowStep r = rules::Advance(match, *board, e, [&draws] {
+        ++draws;
+        return NextDiceIndex();
+    });
+    if (r.Has(rules::effect::Rolled)) diceRecord.Add(tw::match::DiceRecord::Entry(seat, r.value, forced, draws));
+    if (r.acted) {
+        PlayEffects(r);
+        if (r.Has(rules::effect::Rolled) && e.kind == rules::FlowEvent::ComputerRoll)
+            tw::Log::Write("GameController Dicevalue  :  " + std::to_string(r.value));
+        Schedule(r);
+    }
+    return r;
 }
+
+void GameController::Schedule(const rules::FlowStep& r) {
+    for (int i = 0; i < r.count; ++i) {
+        const rules::FollowUp f = r.next[size_t(i)];
+        rules::Event e;
+        e.kind = f.kind;
+        e.serial = r.serial;
+        switch (f.kind) {
+            case rules::FlowEvent::ComputerDecision:
+                Invoke(rules::FlowEventName(f.kind), f.delay, [this, e] { Decide(e); });
+                break;
+            default:
+                Invoke(rules::FlowEventName(f.kind), f.delay, [this, e] { Play(e); });
+                break;
+        }
+    }
+}
+
+void GameController::PlayEffects(const rules::FlowStep& r) {
+    using namespace rules::effect;
+    if (r.Has(Rolled)) {
+        i_DiceValue = r.value;
+        SoundHandler::PlayEffect(&SoundHandler::Dice_Sound);
+        DiceRolled(i_TurnNo, r.value);
+        StartRollAnimation();
+    }
+    if (r.Has(SelectionStarted)) ShowSelection();
+    if (r.Has(MoveStarted)) {
+        const auto& tokens = TokenLists[size_t(r.moveSeat & 3)];
+        if (size_t(r.moveToken) < tokens.size()) tokens[size_t(r.moveToken)]->MoveCoins();
+    }
+    if (r.Has(Skipped)) {
+        // The skipping seat's tokens settle at their resting size; nothing of theirs is selectable.
+        for (TokenController* t : TokenLists[size_t(r.handedFrom & 3)]) {
+            tw::Engine::Get().tweens.Scale(t->gameObject(), {kRestScale, kRestScale, kRestScale}, kScaleSeconds);
+            SetMarker(t, false);
+        }
+        ShowTurnText();
+    }
+    if (r.Has(WinnersSkipped)) {
+        for (const auto& seatTokens : TokenLists)
+            for (TokenController* t : seatTokens) t->gameObject()->localScale = {kRestScale, kRestScale, kRestScale};
+        ShowTurnText();
+    }
+    if (r.Has(HandedOver)) ShowHandOver();
+    if (r.Has(PositionChanged)) {
+        tw::Log::Write("change position");
+        for (const auto& seatTokens : TokenLists)
+            for (TokenController* t : seatTokens) SetMarker(t, false);
+        if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
+        CheckCellChildCount();
+    }
+}
+
+void GameController::TurnStarted(int seat) { (void)seat; }
+
+void GameController::DiceRolled(int seat, int value) {
+    (void)seat;
+    (void)value;
+}
+
+// ---------------------------------------------------------------- rolling
 
 void GameController::StartRollAnimation() {
     if (G_Dice)
         if (auto* anim = G_Dice->Get<DiceAnimationScript>()) anim->Play("DiceAnim");
 }
 
-void GameController::Check_Eight_Increament() { rules::Check_Eight_Increament(match); }
-
-void GameController::OnDiceClick() {
-    if (!rules::CanHumanRoll(match, Mode())) return;
-    b_CanRollDice = false;
-    SoundHandler::PlayEffect(&SoundHandler::Dice_Sound);
-    RollValue();  // counts an all-home roll first, then draws
-    StartRollAnimation();
-    Invoke("M_Home_Count", kSelectionDelay, [this] { M_Home_Count(); });
-}
+void GameController::OnDiceClick() { Play({rules::FlowEvent::HumanRoll}); }
 
 void GameController::ComputerRollDice() {
-    if (i_TurnNo == 0 && !ComputerSeats::allSeatsComputer) return;
-    SoundHandler::PlayEffect(&SoundHandler::Dice_Sound);
-    const int v = RollValue();
-    StartRollAnimation();
-    Invoke("M_Home_Count", kSelectionDelay, [this] { M_Home_Count(); });
-    tw::Log::Write("GameController Dicevalue  :  " + std::to_string(v));
+    rules::Event e{rules::FlowEvent::ComputerRoll};
+    e.serial = match.turnSerial;
+    Play(e);
 }
 
 // ---------------------------------------------------------------- selection pass
 
 void GameController::M_Home_Count() {
-    // Home counts and the selection of the seat to move.
-    lastSelection_ = rules::SelectionPass(match);
+    rules::Event e{rules::FlowEvent::SelectionPass};
+    e.serial = match.turnSerial;
+    Play(e);
+}
+
+void GameController::ShowSelection() {
+    // Every token of the seat grows to the selected size with its marker; the ones the
+    // rules blocked shrink back right after (their tween starts later, so it wins).
     auto& tweens = tw::Engine::Get().tweens;
-    for (TokenController* t : TokenLists[size_t(i_TurnNo & 3)]) {
+    const auto& tokens = TokenLists[size_t(i_TurnNo & 3)];
+    for (TokenController* t : tokens) {
         if (t->TokenPositionValue < Winning_Position) {
             tweens.Scale(t->gameObject(), {kSelectedScale, kSelectedScale, kSelectedScale}, kScaleSeconds);
             SetMarker(t, true);
         }
     }
-    ScaleTokens();
-}
-
-void GameController::ScaleTokens() {
-    auto& tweens = tw::Engine::Get().tweens;
-    const auto& tokens = TokenLists[size_t(i_TurnNo & 3)];
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (lastSelection_.Selectable(int(i))) continue;
-        // Started after the 0.4 tween, so this one has the last word.
-        tweens.Scale(tokens[i]->gameObject(), {kRestScale, kRestScale, kRestScale}, kScaleSeconds);
-        SetMarker(tokens[i], false);
+    for (TokenController* t : tokens) {
+        if (t->state.b_Selectable) continue;
+        tweens.Scale(t->gameObject(), {kRestScale, kRestScale, kRestScale}, kScaleSeconds);
+        SetMarker(t, false);
     }
-    const bool computerSeat = (!Mode().VsLocalMode && i_TurnNo != 0) || (ComputerSeats::allSeatsComputer && i_TurnNo == 0);
-    if (computerSeat) {
-        Invoke("InvokeComputerAIMovement", kFollowUpDelay, [this] { InvokeComputerAIMovement(); });
-    } else {
-        Invoke("Automatic_Movement", kFollowUpDelay, [this] { Automatic_Movement(); });
-        Invoke("Turn_Skip", kTurnSkipDelay, [this] { Turn_Skip(); });
-    }
-    CheckWinLockForToken();
 }
-
-void GameController::CheckWinLockForToken() { rules::CheckWinLockForToken(match); }
 
 void GameController::InvokeComputerAIMovement() {
-    if (ComputerSeats::Driver) ComputerSeats::Driver->ComputerAIMovement();
+    rules::Event e{rules::FlowEvent::ComputerDecision};
+    e.serial = match.turnSerial;
+    Decide(e);
+}
+
+void GameController::Decide(rules::Event e) {
+    // The strategy chain picks only while the match goes on and the seat has not finished.
+    e.token = -1;
+    if (e.serial == match.turnSerial && rules::ComputerMustChoose(match) && ComputerSeats::Driver)
+        e.token = int8_t(ComputerSeats::Driver->ChooseToken(match, *board));
+    Play(e);
 }
 
 void GameController::Automatic_Movement() {
-    // A player may already have touched the token the automatic move would take
-    // (it reached 0.4 at 0.2 s); starting the walk a second time would run two walks.
-    if (b_IsTokenMoving) return;
-    SyncSelectionFromScale(ScaleTest::Exact);
-    const int pick = rules::AutomaticMovementPick(match);
-    if (pick < 0) return;
-    const auto& tokens = TokenLists[size_t(i_TurnNo & 3)];
-    if (size_t(pick) >= tokens.size()) return;
-    TokenController* t = tokens[size_t(pick)];
-    t->i_TempDiceValueForMovement = int8_t(i_DiceValue);
-    t->MoveCoins();
+    rules::Event e{rules::FlowEvent::AutomaticMove};
+    e.serial = match.turnSerial;
+    Play(e);
 }
 
 void GameController::Turn_Skip() {
-    SyncSelectionFromScale(ScaleTest::NotBelow039);
-    if (rules::Turn_Skip(match)) SkipWinner();
+    rules::Event e{rules::FlowEvent::TurnSkip};
+    e.serial = match.turnSerial;
+    Play(e);
 }
+
+// ---------------------------------------------------------------- touches and moves
+
+void GameController::TouchToken(int seat, int listIndex) {
+    rules::Event e{rules::FlowEvent::Touch};
+    e.seat = int8_t(seat);
+    e.token = int8_t(listIndex);
+    // The touch tests' lines, as far as the touch gets; a touch on a token that is
+    // not highlighted (or kept at home by the lock) writes none.
+    const bool highlighted = match.b_SelectionShown && match.Token(seat & 3, listIndex & 3).b_Selectable;
+    const rules::TouchBlock block = rules::TouchTest(match, seat & 3, listIndex & 3, highlighted);
+    const char* tf[2] = {"False", "True"};
+    if (block != rules::TouchBlock::NotHighlighted && block != rules::TouchBlock::HomeLock) {
+        tw::Log::Write(std::string("b_IsTokenMoving  :  ") + tf[b_IsTokenMoving]);
+        if (block != rules::TouchBlock::TokenMoving) {
+            tw::Log::Write(std::string("b_CanRollDice  :  ") + tf[b_CanRollDice]);
+            if (block != rules::TouchBlock::NotRolled) tw::Log::Write("i_TurnNo  :  " + std::to_string(i_TurnNo));
+        }
+    }
+    Play(e);
+}
+
+void GameController::MoveCompleted(int seat, int listIndex) {
+    tw::Log::Write("OnMoveComplete");
+    rules::Event e{rules::FlowEvent::MoveComplete};
+    e.seat = int8_t(seat);
+    e.token = int8_t(listIndex);
+    const int seatToMove = i_TurnNo;
+    const rules::FlowStep r = rules::Advance(match, *board, e, [] { return NextDiceIndex(); });  // draws nothing
+    ShowMoveComplete(r.completed, seat, listIndex, seatToMove);
+    PlayEffects(r);
+    Schedule(r);
+    CheckInvariantsAfterMove();
+}
+
+void GameController::ShowMoveComplete(const rules::MoveCompleteResult& r, int seat, int listIndex, int seatToMove) {
+    if (r.placeHomeAndFinished) {
+        for (int s = 0; s < 4; ++s) {
+            if (!SeatInPlay(s)) continue;
+            for (TokenController* t : TokenLists[size_t(s)]) {
+                if (t->TokenPositionValue == -1) t->gameObject()->SetParent(Holder(s), true);
+                if (t->TokenPositionValue == Winning_Position - 1)
+                    if (CellController* fin = PathCell(s, t->TokenPositionValue))
+                        t->gameObject()->SetParent(fin->gameObject(), true);
+            }
+        }
+    }
+    if (r.placeMovedToken) {
+        const auto& tokens = TokenLists[size_t(seat & 3)];
+        if (size_t(listIndex) < tokens.size()) {
+            TokenController* moved = tokens[size_t(listIndex)];
+            if (CellController* cell = PathCell(seat, moved->TokenPositionValue))
+                moved->gameObject()->SetParent(cell->gameObject(), true);
+        }
+    }
+    if (r.hideFinishingLock)
+        if (tw::GameObject* lock = G_PLock[size_t(seatToMove & 3)]) lock->SetActive(false);
+    for (int i = 0; i < r.debugLineCount; ++i) tw::Log::Write(r.debugLines[size_t(i)]);
+    auto& tweens = tw::Engine::Get().tweens;
+    for (int s = 0; s < 4; ++s) {
+        if (!SeatInPlay(s)) continue;
+        for (TokenController* t : TokenLists[size_t(s)])
+            tweens.Scale(t->gameObject(), {kRestScale, kRestScale, kRestScale}, kScaleSeconds);
+    }
+    ShowTurnText();
+}
+
+bool GameController::CanSkip() const {
+    const auto& s = match;
+    return s.b_CanRollDice && !s.b_IsTokenMoving && !s.b_GameOver && s.seats.HumanRolls(s.i_TurnNo) &&
+           (s.phase == rules::TurnPhase::AwaitRoll || s.phase == rules::TurnPhase::HandingOver);
+}
+
+bool GameController::SkipTurn() { return Play({rules::FlowEvent::Skip}).acted; }
 
 // ---------------------------------------------------------------- hand-over
 
-void GameController::SkipWinner() {
-    const rules::SkipWinnerResult r = rules::SkipWinner(match);
-    if (r.skipped > 0) {
-        for (const auto& seatTokens : TokenLists)
-            for (TokenController* t : seatTokens) t->gameObject()->localScale = {kRestScale, kRestScale, kRestScale};
-        ShowTurnText();
-    }
-    if (r.handOver) InvokeCellNo();
-}
-
-void GameController::InvokeCellNo() {
+void GameController::ShowHandOver() {
+    // InvokeCellNo: the new seat's board tokens stand on their cells again.
     const int seat = i_TurnNo;
     for (TokenController* t : TokenLists[size_t(seat & 3)]) {
         if (t->TokenPositionValue == -1) continue;
         if (CellController* cell = PathCell(t->TokenNo, t->TokenPositionValue)) t->gameObject()->SetParent(cell->gameObject(), true);
     }
-    if ((Mode().VsComputer || ComputerSeats::allSeatsComputer) && ComputerSeats::Driver)
-        ComputerSeats::Driver->CalculateTokenCellPosition();
-    Invoke("InvokeChangePosition", kChangePositionDelay, [this] { InvokeChangePosition(); });
+    if (match.seats.turnStarts && ComputerSeats::Driver) ComputerSeats::Driver->TurnStarted(seat);
+    TurnStarted(seat);
 }
 
 void GameController::InvokeChangePosition() {
-    tw::Log::Write("change position");
-    for (const auto& seatTokens : TokenLists)
-        for (TokenController* t : seatTokens) SetMarker(t, false);
-    if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
-    CheckCellChildCount();
+    rules::Event e{rules::FlowEvent::ChangePosition};
+    e.serial = match.turnSerial;
+    Play(e);
 }
 
 void GameController::CheckCellChildCount() { shared_cells::Apply(*this); }

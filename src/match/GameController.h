@@ -8,6 +8,7 @@
 #include "match/rules/MatchRules.h"
 #include "match/rules/MatchState.h"
 #include "match/DiceRecord.h"
+#include "match/rules/TurnFlow.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
 
@@ -27,9 +28,10 @@ struct TokenTemplate {
 };
 
 // The match: the turn cycle with its delays, the rolls, the selection pass, the
-// hand-over and the end of the match. The rules themselves are the functions of
-// match/MatchRules.h over `match`; this behaviour calls them at their moments and
-// adds the tweens, sounds, draw orders and debug lines around them.
+// hand-over and the end of the match. What happens is decided by the turn flow
+// (match/TurnFlow.h) and the rules (match/MatchRules.h) over `match`; this behaviour
+// feeds them the touches and the delayed steps as they come due, schedules the
+// follow-ups they return and plays their effects: tweens, sounds, draw orders, lines.
 class GameController : public tw::Component {
 public:
     static GameController* Instance;
@@ -94,22 +96,33 @@ public:
     void CreateTokens();
 
     // ---- Dice and turn cycle -------------------------------------------------------
-    void OnDiceClick();        // a roll for a human seat
+    void OnDiceClick();        // a roll for a human seat (dice touch, seat 0's timer)
     void ComputerRollDice();   // a roll for a computer seat
-    void Check_Eight_Increament();
-    void M_Home_Count();       // selection pass, first half (0.5 s after a roll)
-    void ScaleTokens();        // selection pass, second half; schedules what follows
-    void InvokeComputerAIMovement();
+    void M_Home_Count();       // the selection pass, 0.5 s after a roll
     void Automatic_Movement();
     void Turn_Skip();
-    void SkipWinner();
-    void InvokeCellNo();
+    void InvokeComputerAIMovement();
     void InvokeChangePosition();
     void CheckCellChildCount();
-    void CheckWinLockForToken();
+    // A touch on a token (TokenController forwards it).
+    void TouchToken(int seat, int listIndex);
+    // A token's walk and landing are over: the completion and the hand-over.
+    void MoveCompleted(int seat, int listIndex);
+    // The player passes the turn before rolling (the Skip button). Returns whether
+    // the turn passed: only the seat whose turn it is, played on this device, can
+    // skip, and only before it has rolled.
+    bool SkipTurn();
+    bool CanSkip() const;
     // Runs the winner check on the current state and shows its outcome (the landing
     // on the final cell runs it through the rules' KillToken and calls ShowWinner).
     void CheckWinner();
+
+    // ---- Hooks where a turn starts and where a roll is made --------------------
+    // Called at the match's first turn and after every hand-over (also a repeated
+    // turn of the same seat), once the turn flow has handed the turn to `seat`.
+    void TurnStarted(int seat);
+    // Called when a roll has been drawn for `seat`, before its animation starts.
+    void DiceRolled(int seat, int value);
 
     // ---- Outcomes of the rules, applied to the scene -----------------------------
     void ShowWinner(const tw::match::WinnerResult& r);
@@ -135,27 +148,24 @@ public:
     static size_t QueuedDiceFaces();
 
     // Seconds of the turn cycle.
-    static constexpr double kSelectionDelay = 0.5;
     static constexpr double kScaleSeconds = 0.2;
-    static constexpr double kTurnSkipDelay = 0.21;
-    static constexpr double kFollowUpDelay = 0.3;
-    static constexpr double kChangePositionDelay = 0.1;
     static constexpr float kSelectedScale = 0.4f;
     static constexpr float kRestScale = 0.3f;
 
 private:
-    int RollValue();
+    // Runs an event through the turn flow, plays its effects and schedules what follows.
+    tw::match::FlowStep Play(const tw::match::Event& e);
+    void Schedule(const tw::match::FlowStep& r);
+    // The computer's decision: asks the computer player for its pick, then plays it.
+    void Decide(tw::match::Event e);
+    void PlayEffects(const tw::match::FlowStep& r);
     void StartRollAnimation();
+    void ShowSelection();
+    void ShowMoveComplete(const tw::match::MoveCompleteResult& r, int seat, int listIndex, int seatThatMoved);
+    void ShowHandOver();
     void ShowHeader(const tw::match::HeaderStatus& h, int listedCount);
     void RefreshWinnerNames();
-    // Writes the displayed selection state back into the rules' state for the
-    // seat to move: exactly 0.4 (touch, automatic move), not below 0.39 (turn skip),
-    // above 0.38 (the computer's last strategy).
-    enum class ScaleTest { Exact, NotBelow039, Above038 };
-    void SyncSelectionFromScale(ScaleTest test);
-    friend class ComputerAI;
 
-    tw::match::SelectionResult lastSelection_{};
     tw::match::SeatNames seatNames_;
     const tw::match::BoardData* diceTable_ = nullptr;  // whose dice positions the stored board asks for
 #ifdef TW_DEBUG_CHECKS

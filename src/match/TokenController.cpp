@@ -13,7 +13,6 @@ namespace rules = tw::match;
 TokenController* TokenController::Instance = nullptr;
 
 namespace {
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 constexpr double kStepSeconds = 0.3;     // one cell of the walk, and the exit from home
 constexpr double kCaptureSeconds = 1.0;  // a captured token's way home
 }  // namespace
@@ -55,19 +54,7 @@ CellController* TokenController::CurrentCell() const {
 }
 
 void TokenController::OnTouch() {
-    GameController* gc = GameController::Instance;
-    if (!gc) return;
-    const bool highlighted = DisplayedScale() == GameController::kSelectedScale;
-    const rules::TouchBlock block = rules::TouchTest(gc->match, TokenNo, listIndex, highlighted);
-    if (block == rules::TouchBlock::NotHighlighted || block == rules::TouchBlock::HomeLock) return;
-    tw::Log::Write(std::string("b_IsTokenMoving  :  ") + TrueFalse(gc->b_IsTokenMoving));
-    if (block == rules::TouchBlock::TokenMoving) return;
-    tw::Log::Write(std::string("b_CanRollDice  :  ") + TrueFalse(gc->b_CanRollDice));
-    if (block == rules::TouchBlock::NotRolled) return;
-    tw::Log::Write("i_TurnNo  :  " + std::to_string(gc->i_TurnNo));
-    if (block == rules::TouchBlock::NotYourTurn) return;
-    i_TempDiceValueForMovement = int8_t(GameController::i_DiceValue);
-    MoveCoins();
+    if (GameController* gc = GameController::Instance) gc->TouchToken(TokenNo, listIndex);
 }
 
 void TokenController::MoveCoins() {
@@ -124,35 +111,5 @@ void TokenController::KillToken() {
 }
 
 void TokenController::OnMoveComplete() {
-    GameController* gc = GameController::Instance;
-    if (!gc) return;
-    tw::Log::Write("OnMoveComplete");
-    const int seatToMove = gc->i_TurnNo;
-    const rules::MoveCompleteResult r = rules::OnMoveComplete(gc->match, TokenNo, listIndex);
-    if (r.placeHomeAndFinished) {
-        for (int seat = 0; seat < 4; ++seat) {
-            if (!gc->SeatInPlay(seat)) continue;
-            for (TokenController* t : gc->TokenLists[size_t(seat)]) {
-                if (t->TokenPositionValue == -1) t->gameObject()->SetParent(gc->Holder(seat), true);
-                if (t->TokenPositionValue == gc->Winning_Position - 1)
-                    if (CellController* fin = gc->PathCell(seat, t->TokenPositionValue))
-                        t->gameObject()->SetParent(fin->gameObject(), true);
-            }
-        }
-    }
-    if (r.placeMovedToken)
-        if (CellController* cell = gc->PathCell(TokenNo, TokenPositionValue)) gameObject()->SetParent(cell->gameObject(), true);
-    if (r.hideFinishingLock)
-        if (tw::GameObject* lock = gc->G_PLock[size_t(seatToMove & 3)]) lock->SetActive(false);
-    for (int i = 0; i < r.debugLineCount; ++i) tw::Log::Write(r.debugLines[size_t(i)]);
-    auto& tweens = tw::Engine::Get().tweens;
-    for (int seat = 0; seat < 4; ++seat) {
-        if (!gc->SeatInPlay(seat)) continue;
-        for (TokenController* t : gc->TokenLists[size_t(seat)])
-            tweens.Scale(t->gameObject(), {GameController::kRestScale, GameController::kRestScale, GameController::kRestScale},
-                         GameController::kScaleSeconds);
-    }
-    gc->ShowTurnText();
-    gc->SkipWinner();
-    gc->CheckInvariantsAfterMove();
+    if (GameController* gc = GameController::Instance) gc->MoveCompleted(TokenNo, listIndex);
 }

@@ -349,25 +349,6 @@ void Button_Handler::OnClickHome() { LoadScene(kMenuScene); }
 
 void Button_Handler::SkipBtn() {
     SoundHandler::PlayClick();
-    GameController* gc = GameController::Instance;
-    if (!gc) return;
-    auto& engine = tw::Engine::Get();
-    for (TokenController* t : gc->Token1List)
-        if (t && t->gameObject()) engine.tweens.Scale(t->gameObject(), {0.2f, 0.2f, 0.2f}, 0.2);
-
-    int& turn = gc->i_TurnNo;
-    switch (tw::Prefs::GetInt("PLAYERS_SELECTED")) {
-        case 4: turn = turn >= 3 ? 0 : turn + 1; break;
-        case 3: turn = turn >= 2 ? 0 : turn + 1; break;
-        case 2: turn = turn == 0 ? 2 : 0; break;
-        default: break;
-    }
-    if (TokenController* tc = TokenController::Instance) {
-        tc->b_OnSafePosion = false;
-        tc->b_TokenKilled = false;
-        tc->b_Temp_Killed = false;
-    }
-    gc->b_IsTokenMoving = false;
-    gc->b_CanRollDice = true;
-    gc->ShowTurnText();
+    // The pass goes through the match's own hand-over, like any other turn pass.
+    if (GameController* gc = GameController::Instance) gc->SkipTurn();
 }

@@ -3,12 +3,11 @@
 
 #include "match/ComputerSeats.h"
 
-class TokenController;
-
-// Plays the computer seats: at each turn start it refreshes the cell numbers the
-// capture search reads and, for a computer seat, rolls 2 s later; 0.3 s after the
-// roll's selection pass it runs the strategy chain (opponents/ComputerStrategies.h)
-// and moves one token, or lets the turn pass.
+// Plays the computer seats. The match's turn flow decides when: it refreshes the cell
+// numbers the capture search reads and schedules the roll at each turn start, and asks
+// for a decision 0.3 s after the roll's selection pass. This behaviour restarts the
+// seat's timer bar at the turn start and answers the decision with the strategy chain
+// (opponents/ComputerStrategies.h).
 class ComputerAI : public ComputerSeats {
 public:
     static ComputerAI* Instance;
@@ -16,30 +15,14 @@ public:
     // Restarts the timer bar of a seat at its turn start. Set by the seat panels'
     // owner (PlayerManagerClass::StartPlayerTurnTimer) once it exists; empty until then.
     static std::function<void(int)> onTurnTimer;
-
-    bool b_MovementDone = false;
+    bool b_MovementDone = false;  // the last decision moved a token
 
     ~ComputerAI() override;
     void Awake() override;
 
-    // The turn start (called by the hand-over while VsComputer is set).
-    void CalculateTokenCellPosition() override;
-    void BotTurnSystem();
-    void InvokeComputerRollDice() override;
-    // The decision, 0.3 s after the selection pass of a computer seat's roll.
-    void ComputerAIMovement() override;
-
-    // The strategies, in chain order; each moves one token or nothing.
-    void KillTokenAI();
-    void MoveOutOfHome();
-    void MoveToWinningPosition();
-    void MoveTosafeToken();
-    void MoveUnsafeToken();
-    void RandomMove();
-
-    // Whether seat acts by the chain (seats 1..3; seat 0 too with allSeatsComputer).
-    static bool IsComputerSeat(int seat);
-
-private:
-    void MoveStep(int tokenIndex);
+    // ComputerSeats.
+    // The turn start: its lines and the seat's timer bar.
+    void TurnStarted(int seat) override;
+    // The decision: the strategy chain's pick for the seat to move.
+    int ChooseToken(const tw::match::MatchState& s, const tw::match::BoardData& board) override;
 };

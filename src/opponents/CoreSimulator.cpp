@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "match/rules/MatchRules.h"
+#include "match/rules/TurnFlow.h"
 #include "opponents/ComputerStrategies.h"
 #include "platform/Random.h"
 
@@ -44,68 +45,58 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
     ctx.names = &SimulationNames();
     RandomDiceSource dice{&rng};
 
+    s.seats = MakeFlowSeats(ctx.mode, /*computerPlaysSeatZero=*/true);
+
+    // The match scene's turn flow with its delays run back to back.
     MatchRecord rec;
     int lastRollSeat = -1;
-    bool firstTurn = true;
 #ifdef TW_DEBUG_CHECKS
     MatchState before = s;
 #endif
-    for (;;) {
-        // Turn start. The match's first turn (seat 0's) does not pass through it.
-        if (!firstTurn) RefreshTokenCellNo(s, board);
-        firstTurn = false;
-        const int seat = s.i_TurnNo;
-        if (s.b_PlayerWin[size_t(seat)]) {
-            if (!SkipWinner(s).handOver) break;
-            continue;
+    FlowTimeline timeline;
+    timeline.Add(BeginMatch(s));
+    while (!timeline.Empty()) {
+        Event e = timeline.Pop();
+        if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) break;
+        if (e.kind == FlowEvent::ComputerDecision)
+            e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, /*allowSeat0=*/true).token) : -1;
+        const FlowStep r = Advance(s, board, e, dice);
+        timeline.Add(r);
+        if (r.Has(effect::Rolled)) {
+            ++rec.rolls;
+            rec.sixes += r.value == 6;
+            if (s.i_TurnNo != lastRollSeat) {
+                ++rec.turns;
+                lastRollSeat = s.i_TurnNo;
+            }
         }
-        if (rec.rolls >= maxRolls) break;
-
-        // Roll, then the selection pass with the finishing-lock lift right after it.
-        const int v = RollDice(s, dice);
-        ++rec.rolls;
-        rec.sixes += v == 6;
-        if (seat != lastRollSeat) {
-            ++rec.turns;
-            lastRollSeat = seat;
+        if (r.Has(effect::MoveStarted)) {
+            // The walk and its landing; with a capture the move completes when the
+            // first captured token is home, 1 s later.
+            const StepResult walk = WalkToken(s, board, r.moveSeat, r.moveToken);
+            if (walk.kind == StepKind::Nothing) break;  // a pick that cannot move would stall the game
+            double completesIn = 0;
+            if (walk.kind == StepKind::EndLanding && !KillToken(s, ctx, r.moveSeat, r.moveToken).CompletesAtOnce())
+                completesIn = 1.0;
+            Event done{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0};
+            timeline.AddEvent(done, completesIn);
         }
-        SelectionPass(s);
-        CheckWinLockForToken(s);
-
-        // The decision.
-        if (s.b_GameOver) break;
-        if (s.b_PlayerWin[size_t(seat)]) {
-            if (Turn_Skip(s) && SkipWinner(s).handOver) continue;
-            break;
-        }
-        const ChainChoice choice = RunStrategyChain(s, board, /*allowSeat0=*/true);
-        if (choice.token < 0) {
-            if (Turn_Skip(s) && SkipWinner(s).handOver) continue;
-            break;  // a selectable token nobody moves: the game would wait forever
-        }
-
-        // The move: walk, landing, completion, hand-over.
-        BeginMove(s, seat, choice.token);
-        const StepResult walk = WalkToken(s, board, seat, choice.token);
-        if (walk.kind == StepKind::Nothing) break;  // a pick that cannot move would stall the game
-        if (walk.kind == StepKind::EndLanding) KillToken(s, ctx, seat, choice.token);
-        OnMoveComplete(s, seat, choice.token);
-        if (rec.firstSeat < 0 && s.WinnerList.count > 0) {
-            rec.firstSeat = s.WinnerList.seat[0];
-            rec.firstFinishRolls = rec.rolls;
-        }
-        const bool handOver = SkipWinner(s).handOver;
+        if (r.Has(effect::MoveCompleted)) {
+            if (rec.firstSeat < 0 && s.WinnerList.count > 0) {
+                rec.firstSeat = s.WinnerList.seat[0];
+                rec.firstFinishRolls = rec.rolls;
+            }
 #ifdef TW_DEBUG_CHECKS
-        if (rec.invariantError.empty()) {
-            rec.invariantError = CheckMatchInvariants(s, board, &before);
-            before = s;
-        }
+            if (rec.invariantError.empty()) {
+                rec.invariantError = CheckMatchInvariants(s, board, &before);
+                before = s;
+            }
 #endif
-        if (s.b_GameOver) {
-            rec.finished = true;
-            break;
+            if (s.b_GameOver) {
+                rec.finished = true;
+                break;
+            }
         }
-        if (!handOver) break;
     }
     for (int i = 0; i < s.WinnerList.count; ++i) rec.order[size_t(i)] = s.WinnerList.seat[size_t(i)];
     return rec;

@@ -67,11 +67,14 @@ TEST(LeaveMatch, WithoutConfirmationKeepsTheMode) {
     EXPECT_TRUE(s.Flag("IstoGameMode"));
 }
 
+// Skip passes the player's turn to the next seat by the player count, through the
+// same hand-over as any other pass; while the computer seat has the turn, the button
+// does nothing. Pass-and-play and the global modes are in the match scenario tests.
 TEST(LeaveMatch, SkipPassesTheTurnByPlayerCount) {
     struct Case {
         int players;
-        std::vector<int> turns;  // seat after each skip, starting from seat 0
-    } cases[] = {{2, {2, 0, 2}}, {3, {1, 2, 0}}, {4, {1, 2, 3, 0}}};
+        int next;  // the seat after seat 0's skip
+    } cases[] = {{2, 2}, {3, 1}, {4, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.players);
         MenuSession s;
@@ -79,19 +82,17 @@ TEST(LeaveMatch, SkipPassesTheTurnByPlayerCount) {
         s.Step(0.1);
         GameController* gc = GameController::Instance;
         ASSERT_NE(gc, nullptr);
-        gc->i_TurnNo = 0;
-        for (int expected : c.turns) {
-            gc->b_CanRollDice = false;
-            s.TapOn("SkipBtn");
-            EXPECT_EQ(gc->i_TurnNo, expected);
-            EXPECT_TRUE(gc->b_CanRollDice);
-            EXPECT_FALSE(gc->b_IsTokenMoving);
-            const std::string label = expected == 0 ? "Your turn"
-                                    : "Computer " + std::to_string(c.players == 2 ? 1 : expected);
-            EXPECT_EQ(s.TextOf(gc->txt_TurnNo->gameObject()->Path()), label);
-        }
+        ASSERT_EQ(gc->i_TurnNo, 0);
+        s.TapOn("SkipBtn");
+        EXPECT_EQ(gc->i_TurnNo, c.next);
+        EXPECT_TRUE(gc->b_CanRollDice);
+        EXPECT_FALSE(gc->b_IsTokenMoving);
+        const std::string label = "Computer " + std::to_string(c.players == 2 ? 1 : c.next);
+        EXPECT_EQ(s.TextOf(gc->txt_TurnNo->gameObject()->Path()), label);
         s.Step(0.25);
-        for (auto* t : gc->Token1List) EXPECT_NEAR(t->gameObject()->localScale.x, 0.2f, 1e-5);
+        s.TapOn("SkipBtn");
+        EXPECT_EQ(gc->i_TurnNo, c.next) << "the computer seat's turn is not the player's to skip";
+        for (auto* t : gc->Token1List) EXPECT_NEAR(t->gameObject()->localScale.x, 0.3f, 1e-5) << "back to rest size";
     }
 }
 

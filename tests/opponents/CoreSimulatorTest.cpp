@@ -128,9 +128,9 @@ TEST(CoreSimulator, SignatureOfAFixedRun) {
         std::array<int64_t, 4> wins;
     };
     const Case cases[] = {
-        {BoardKind::Isto5, 12246, {14, 5, 10, 11}},
-        {BoardKind::Isto7, 19901, {12, 7, 10, 11}},
-        {BoardKind::Ludo, 22509, {11, 10, 11, 8}},
+        {BoardKind::Isto5, 12293, {14, 5, 10, 11}},
+        {BoardKind::Isto7, 19928, {12, 7, 10, 11}},
+        {BoardKind::Ludo, 22473, {11, 10, 11, 8}},
     };
     for (const Case& c : cases) {
         const SimSummary s = RunCoreSimulation(Options(c.board, 4, 40, 2024));

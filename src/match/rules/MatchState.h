@@ -40,6 +40,25 @@ struct FinishingOrder {
     }
 };
 
+// Where the turn of the seat to move stands (the turn flow's phase, match/TurnFlow.h).
+enum class TurnPhase : uint8_t {
+    AwaitRoll,    // the seat to move has not rolled in this turn yet
+    HandingOver,  // just handed over; the dice and the turn marker follow 0.1 s later (may roll already)
+    Rolled,       // the dice is rolling; the selection pass is due
+    Choosing,     // the selection is shown; a touch, the automatic move or the computer picks
+    Moving,       // a token walks, or its captures go home
+};
+
+// Who plays which seat, fixed when the match starts. Bit s of a mask is seat s.
+struct FlowSeats {
+    uint8_t decisionSeats = 0;  // after the selection pass the computer decides (else: turn skip + automatic move)
+    uint8_t rollSeats = 0;      // the turn start schedules the computer's roll
+    bool turnStarts = false;    // each hand-over starts the computer side's turn (cell numbers, timer bar)
+    bool humanSeat0 = false;    // against the computer: seat 0 rolls by touch (and by its timer)
+    bool humanAnySeat = false;  // pass-and-play: every seat rolls by touch
+    bool HumanRolls(int seat) const { return humanAnySeat || (humanSeat0 && seat == 0); }
+};
+
 struct MatchState {
     // Board facts copied at match start so the rules and strategies need no board for them.
     BoardKind board = BoardKind::Isto5;
@@ -61,6 +80,13 @@ struct MatchState {
     bool b_CanRollDice = false;
     bool b_IsTokenMoving = false;
     bool b_GameOver = false;
+
+    // The turn flow's own bookkeeping.
+    FlowSeats seats;
+    TurnPhase phase = TurnPhase::AwaitRoll;
+    uint16_t turnSerial = 0;       // raised at every hand-over; a delayed step of an earlier turn does nothing
+    int8_t turnOwner = 0;          // the seat the last hand-over (or the match start) gave the turn to
+    bool b_SelectionShown = false; // the selection's 0.2 s highlight has ended: selectable tokens take touches
 
     std::array<int8_t, kSeatCount> Player_Record{};           // 0 none, 1 captured / last six cells, 2 finished one
     std::array<int8_t, kSeatCount> i_Home_Count{};            // tokens at home at the last selection pass

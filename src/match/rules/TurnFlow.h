@@ -1,0 +1,164 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "match/rules/BoardData.h"
+#include "match/rules/MatchRules.h"
+#include "match/rules/MatchState.h"
+
+// The turn cycle as one function. From the match state and an event (a roll, a touch,
+// a delayed step coming due, the computer's pick, the end of a walk) Advance returns
+// the phase the turn is now in, the steps that follow after their delays, and the
+// effects the view has to play. GameController schedules the follow-ups on the engine's
+// clock and plays the effects; the core simulator runs the follow-ups back to back.
+// The walk itself (one MoveCoins step per cell, the landing's captures) belongs to the
+// tokens; its end comes back here as MoveComplete.
+//
+// A roll belongs to the seat that made it: every hand-over raises the turn serial, and
+// a delayed step stamped with an earlier serial does nothing. The run of sixes starts
+// again whenever the turn goes to another seat.
+namespace tw::match {
+
+enum class FlowEvent : uint8_t {
+    HumanRoll,         // a touch on the dice, or seat 0's timer running out
+    ComputerRoll,      // the computer's roll, 2 s after its seat's turn start
+    SelectionPass,     // 0.5 s after a roll: home counts and the selection
+    SelectionShown,    // 0.2 s after the selection pass: the highlight has grown, touches count
+    TurnSkip,          // 0.21 s after a human seat's selection pass
+    AutomaticMove,     // 0.3 s after a human seat's selection pass
+    ComputerDecision,  // 0.3 s after a computer seat's selection pass; carries the chain's pick
+    Touch,             // a touch on a token
+    MoveComplete,      // a walk and its landing are over (after a capture's way home)
+    ChangePosition,    // 0.1 s after a hand-over
+    Skip,              // the player passes the turn before rolling
+};
+inline constexpr int kFlowEventCount = 11;
+
+// The name the game gives the delayed call of an event ("M_Home_Count", "Turn_Skip"..).
+const char* FlowEventName(FlowEvent e);
+
+// Whether an event is a delayed step of some turn (and so may be stale).
+constexpr bool IsDelayedStep(FlowEvent e) {
+    return e != FlowEvent::HumanRoll && e != FlowEvent::Touch && e != FlowEvent::MoveComplete &&
+           e != FlowEvent::Skip;
+}
+
+struct Event {
+    FlowEvent kind = FlowEvent::HumanRoll;
+    int8_t seat = -1;     // Touch, MoveComplete: the token's seat
+    int8_t token = -1;    // Touch, MoveComplete: its list index; ComputerDecision: the pick, -1 for none
+    uint16_t serial = 0;  // delayed steps: the turn serial they were scheduled in
+};
+
+// Seconds of the turn cycle.
+inline constexpr float kSelectionDelay = 0.5f;       // roll -> selection pass
+inline constexpr float kHighlightSeconds = 0.2f;     // selection pass -> tokens touchable
+inline constexpr float kTurnSkipDelay = 0.21f;       // selection pass -> turn skip (human seats)
+inline constexpr float kFollowUpDelay = 0.3f;        // selection pass -> automatic move / computer decision
+inline constexpr float kChangePositionDelay = 0.1f;  // hand-over -> dice and turn marker move
+inline constexpr float kComputerRollDelay = 2.0f;    // computer seat's turn start -> its roll
+
+// What the view plays, as bits of FlowStep::effects.
+namespace effect {
+inline constexpr uint16_t Rolled = 1u << 0;            // dice sound and roll animation; FlowStep::value
+inline constexpr uint16_t SelectionStarted = 1u << 1;  // the seat's tokens grow, the blocked ones shrink back
+inline constexpr uint16_t MoveStarted = 1u << 2;       // the walk of (moveSeat, moveToken) starts
+inline constexpr uint16_t MoveCompleted = 1u << 3;     // FlowStep::completed: placements, lock icon, lines
+inline constexpr uint16_t WinnersSkipped = 1u << 4;    // finished seats passed over: every token to rest at once
+inline constexpr uint16_t HandedOver = 1u << 5;        // the seat to move's board tokens onto their cells
+inline constexpr uint16_t TurnStarted = 1u << 6;       // the computer side's turn start (timer bar, lines)
+inline constexpr uint16_t PositionChanged = 1u << 7;   // markers off, dice to the seat, shared cells laid out
+inline constexpr uint16_t Skipped = 1u << 8;           // the player passed: its tokens back to rest size
+inline constexpr uint16_t TurnSkipped = 1u << 9;       // no token could move: the turn passed
+}  // namespace effect
+
+struct FollowUp {
+    FlowEvent kind = FlowEvent::SelectionPass;
+    float delay = 0;  // seconds from now
+};
+
+struct FlowStep {
+    bool acted = false;  // false: refused by its gate, or a stale step of an earlier turn
+    TurnPhase phase = TurnPhase::AwaitRoll;
+    uint16_t effects = 0;
+    uint16_t serial = 0;  // stamp for the follow-ups
+    uint8_t count = 0;    // follow-ups in next, by rising delay
+    std::array<FollowUp, 3> next{};
+    int8_t value = 0;  // Rolled: the face shown
+    int8_t moveSeat = -1, moveToken = -1;        // MoveStarted
+    uint8_t skipped = 0;                         // WinnersSkipped: how many finished seats
+    int8_t handedFrom = -1;                      // HandedOver: the seat whose turn it was before
+    TouchBlock touch = TouchBlock::None;         // Touch: the first test the touch failed
+    MoveCompleteResult completed;                // MoveCompleted
+
+    bool Has(uint16_t e) const { return (effects & e) != 0; }
+    void Then(FlowEvent kind, float delay) { next[count++] = FollowUp{kind, delay}; }
+};
+
+// Who plays which seat, from the mode and whether the computer plays seat 0 too.
+FlowSeats MakeFlowSeats(ModeFlags mode, bool computerPlaysSeatZero);
+
+// The match start: seat 0's first turn does not pass through a turn start; a
+// computer-played seat 0 rolls 2 s after the start.
+FlowStep BeginMatch(MatchState& s);
+
+// Whether a computer decision due now needs the strategy chain's pick (the match goes
+// on and the seat to move has not finished). When it does not, pass -1.
+inline bool ComputerMustChoose(const MatchState& s) {
+    return !s.b_GameOver && !s.b_PlayerWin[size_t(s.i_TurnNo & 3)];
+}
+
+// The turn cycle. `dice` is an index source for the rolls (see RollDice).
+template <class Dice>
+FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice);
+
+// The follow-ups of steps for callers without a clock: a small queue kept in time
+// order (ties in the order they were added), each stamped with its step's serial.
+class FlowTimeline {
+public:
+    struct Due {
+        double at;
+        Event event;
+    };
+    void Add(const FlowStep& r) {
+        for (int i = 0; i < r.count; ++i) Add(r.next[size_t(i)].kind, r.next[size_t(i)].delay, r.serial);
+    }
+    void Add(FlowEvent kind, float delay, uint16_t serial) {
+        Event e;
+        e.kind = kind;
+        e.serial = serial;
+        Insert(Due{now_ + double(delay), e});
+    }
+    // An event that carries its own data (a walk's end) after `delay` seconds.
+    void AddEvent(const Event& e, double delay) { Insert(Due{now_ + delay, e}); }
+    bool Empty() const { return count_ == 0; }
+    int Size() const { return count_; }
+    double Now() const { return now_; }
+    // The earliest due event; the timeline's time moves to it.
+    Event Pop() {
+        const Due d = due_[0];
+        for (int i = 1; i < count_; ++i) due_[size_t(i - 1)] = due_[size_t(i)];
+        --count_;
+        now_ = d.at;
+        return d.event;
+    }
+
+private:
+    void Insert(const Due& d) {
+        if (count_ == int(due_.size())) return;  // the turn cycle never has this many steps pending
+        int i = count_;
+        while (i > 0 && due_[size_t(i - 1)].at > d.at) {
+            due_[size_t(i)] = due_[size_t(i - 1)];
+            --i;
+        }
+        due_[size_t(i)] = d;
+        ++count_;
+    }
+    std::array<Due, 8> due_{};
+    int count_ = 0;
+    double now_ = 0;
+};
+
+}  // namespace tw::match
+
+#include "match/rules/TurnFlowInline.h"
