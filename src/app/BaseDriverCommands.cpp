@@ -132,6 +132,12 @@ TW_DRIVER_COMMAND("key", [](const json& req, App& app) {
     const double seconds = DriverCommands::NumberOr(req, "seconds", 1.0 / 60.0);
     auto& e = app.engine();
     e.input.SetBackKey(true);
+    if (seconds <= 0) {
+        // A tap shorter than a frame: down and up before the next frame runs.
+        e.input.SetBackKey(false);
+        e.Frame(1.0 / 60.0);
+        return json{{"time", e.clock.time}};
+    }
     const int frames = std::max(1, Frames(seconds, 1.0 / 60.0));
     for (int i = 0; i < frames && !e.quitRequested; ++i) e.Frame(1.0 / 60.0);
     e.input.SetBackKey(false);

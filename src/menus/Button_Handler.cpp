@@ -323,9 +323,7 @@ void Button_Handler::OnClickHome_Name_EditPanel() { panel::Show(Quit_Panel); }
 
 void Button_Handler::Update() {
     // A press, not a hold: the key must be let go before it acts again.
-    const bool held = tw::Engine::Get().input.GetBackKey();
-    const bool pressed = held && !backWasHeld_;
-    backWasHeld_ = held;
+    const bool pressed = tw::Engine::Get().input.GetBackKeyDown();
     if (!pressed || !Quit_Panel || tw::Engine::Get().activeSceneName() == kMenuScene) return;
     const tw::Vec3 s = Quit_Panel->localScale;
     if (tw::NearlyEqual(s, {0, 0, 0})) OnClickHome_Name_EditPanel();

@@ -87,7 +87,6 @@ public:
     bool LoadRequested() const;
 
 private:
-    bool backWasHeld_ = false;
     void LoadScene(const char* name);
     void OpenGlobalPanel(bool fourPlayer);
     void ApplyStoredSound();

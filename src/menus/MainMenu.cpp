@@ -6,6 +6,7 @@
 #include "services/GLOBALS.h"
 #include "match/SoundHandler.h"
 #include "online/ads/GoogleAdMobController.h"
+#include "menus/MenuBack.h"
 #include "menus/PanelAnim.h"
 #include "online/facebook/FBManager.h"
 #include "online/net/CheckInternet.h"
@@ -297,14 +298,14 @@ void MainMenu::SwitchTopPanelBtn(tw::GameObject* p) {
 // ---- Back key ----------------------------------------------------------------------
 
 void MainMenu::Update() {
-    if (!tw::Engine::Get().input.GetBackKey()) return;
+    const auto& input = tw::Engine::Get().input;
+    // A press shorter than a frame still counts.
+    const bool fresh = input.GetBackKeyDown();
+    if (!input.GetBackKey() && !fresh) return;
     const bool menuProper = panel::ScaleIs(LoginSignUp_Panel, 1) || tw::Prefs::GetInt("FBLogin") == 1 ||
                             tw::Prefs::GetInt("Login") == 1;
     if (menuProper) {
-        // A panel whose animation has just started still reads its old scale; it counts as animating.
-        if (Quit_Game_Panel && tw::Engine::Get().tweens.IsTweening(Quit_Game_Panel)) return;
-        if (panel::ScaleIs(Quit_Game_Panel, 0)) panel::Show(Quit_Game_Panel);
-        else if (panel::ScaleIs(Quit_Game_Panel, 1)) Quit_No();
+        menu_back::Handle(*this, input.GetBackKey(), fresh);
         return;
     }
     if (watch_VideoPanel && !panel::ScaleIs(watch_VideoPanel, 0)) CloseWatchVideoPanel();

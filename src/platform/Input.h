@@ -30,14 +30,23 @@ public:
     Vec2 pointerPosition() const { return position_; }
 
     // The device's back key (Escape on desktop).
-    void SetBackKey(bool held) { backHeld_ = held; }
+    void SetBackKey(bool held) {
+        if (held && !backHeld_) ++backPresses_;  // kept even when let go before the next frame
+        backHeld_ = held;
+    }
     bool GetBackKey() const { return backHeld_; }
+    // The key went down since the previous frame: true for exactly one frame per press.
+    bool GetBackKeyDown() const { return backDown_; }
 
     // Text typed into the focused field since the last frame.
     void QueueText(const std::string& utf8) { text_ += utf8; }
     void QueueBackspace() { ++backspaces_; }
 
-    void BeginFrame() { downThisFrame_ = upThisFrame_ = false; }
+    void BeginFrame() {
+        downThisFrame_ = upThisFrame_ = false;
+        backDown_ = backPresses_ > 0;
+        backPresses_ = 0;
+    }
     void MarkDown(Vec2 p) { downThisFrame_ = true; held_ = true; position_ = p; }
     void MarkUp(Vec2 p) { upThisFrame_ = true; held_ = false; position_ = p; }
     void MarkMove(Vec2 p) { position_ = p; }
@@ -46,7 +55,8 @@ public:
 
 private:
     std::vector<PointerEvent> queued_;
-    bool downThisFrame_ = false, upThisFrame_ = false, held_ = false, backHeld_ = false;
+    bool downThisFrame_ = false, upThisFrame_ = false, held_ = false, backHeld_ = false, backDown_ = false;
+    int backPresses_ = 0;
     Vec2 position_;
     std::string text_;
     int backspaces_ = 0;

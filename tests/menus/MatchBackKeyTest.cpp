@@ -23,4 +23,13 @@ TEST(MatchBackKey, OpensTheLeaveConfirmationAndClosesItAgain) {
     EXPECT_EQ(s.Scene(), "GameScene5");
 }
 
+TEST(MatchBackKey, ATapShorterThanAFrameCounts) {
+    HeadlessSession s;
+    s.Step(0.2);
+    s.Send({{"cmd", "start_match"}, {"board", "ludo"}, {"players", 2}, {"mode", "computer"}});
+    s.Send({{"cmd", "key"}, {"key", "back"}, {"seconds", 0}});  // down and up between two frames
+    s.Step(0.4);
+    EXPECT_NEAR(QuitScale(s), 1.0, 1e-5);
+}
+
 }  // namespace
