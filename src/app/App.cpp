@@ -123,8 +123,16 @@ void App::Step(double seconds, double dt) {
     if (dt <= 0) dt = 1.0 / 60.0;
     auto& e = *engine_;
     const double target = e.clock.time + seconds;
+    const double realTarget = e.clock.unscaledTime + seconds;
     // Frames of dt until the target is reached (a small tolerance for rounding).
-    while (e.clock.time + 1e-9 < target && !e.quitRequested) e.Frame(dt);
+    // While game time runs at another pace (a sign-in screen stops it), the
+    // frames' own clock measures the step instead.
+    while (!e.quitRequested) {
+        const bool reached = e.clock.timeScale == 1.f ? e.clock.time + 1e-9 >= target
+                                                      : e.clock.unscaledTime + 1e-9 >= realTarget;
+        if (reached) break;
+        e.Frame(dt);
+    }
 }
 
 bool App::Screenshot(const std::string& path, std::string& error) {

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/DriverCommands.h"
 #include "online/cloud/PlayerScores_SendToFirebase.h"
+#include "online/facebook/FacebookSdkHost.h"
 
 using nlohmann::json;
 
@@ -15,4 +16,15 @@ TW_DRIVER_COMMAND("cloud", [](const json&, App&) {
             list.push_back(e);
         }
     return json{{"requests", list}};
+});
+
+TW_DRIVER_COMMAND("facebook", [](const json&, App&) {
+    fb::FacebookSdk* sdk = FacebookSdkHost::Sdk();
+    if (!sdk) return json{{"state", "idle"}, {"initialized", false}, {"signedIn", false}, {"code", ""}, {"address", ""}};
+    return json{{"state", fb::SignInStateName(sdk->State())},
+                {"initialized", sdk->IsInitialized()},
+                {"signedIn", sdk->IsLoggedIn()},
+                {"code", sdk->UserCode()},
+                {"address", sdk->VerificationUri()},
+                {"secondsLeft", sdk->SecondsLeft()}};
 });

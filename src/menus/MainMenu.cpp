@@ -38,6 +38,8 @@ MainMenu::~MainMenu() {
         Instance = nullptr;
         CheckInternet::hideMenuLoadingCover = nullptr;
         CheckInternet::menuInternetPanel = nullptr;
+        FBManager::menuFacebookSignedIn = nullptr;
+        FBManager::showMenuLoadingCover = nullptr;
     }
 }
 
@@ -45,6 +47,8 @@ void MainMenu::Awake() {
     Instance = this;
     CheckInternet::hideMenuLoadingCover = [this] { panel::SetNow(loadingPanel, 0); };
     CheckInternet::menuInternetPanel = [this] { return internetInfo_Panel; };
+    FBManager::menuFacebookSignedIn = [this] { FBLoginBtn(); };
+    FBManager::showMenuLoadingCover = [this] { panel::SetNow(loadingPanel, 1); };
 }
 
 std::string MainMenu::FieldText(const tw::UiInput* field) { return field ? field->text : std::string(); }

@@ -30,6 +30,7 @@
 #include "platform/UiInput.h"
 #include "platform/UiScroll.h"
 #include "platform/UiText.h"
+#include "scenes/FacebookScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ShareDesign.h"
 
@@ -1030,7 +1031,7 @@ void BuildMenu(tw::Scene& scene) {
     kit::AddLongLived(scene);
     scene.Create("GoogleAdMobController")->Add<GoogleAdMobController>();
     Refs r{scene.Create("MainMenu")->Add<MainMenu>(), scene.Create("Button_Handler")->Add<Button_Handler>()};
-    scene.Create("FBManager")->Add<FBManager>();
+    FBManager* facebook = kit::AddFacebook(scene);
     auto* gate = scene.Create("CheckInternet")->Add<CheckInternet>();
     scene.Create("InternetChecker")->Add<InternetChecker>();
 
@@ -1059,6 +1060,7 @@ void BuildMenu(tw::Scene& scene) {
     BuildLoading(canvas, r);
     sharedesign::BuildShareObjects(scene, canvas);
     gate->internetPopup = r.menu->internetInfo_Panel;
+    kit::WireFacebook(facebook, canvas);
 }
 
 }  // namespace

@@ -76,8 +76,9 @@ TEST(CloudRecords, WalletWritesReachTheCloudOnlyForAFacebookPlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fbLogin);
         CloudServer db;
-        OnlineSession s(Settings(db), json{{"FBLogin", c.fbLogin}, {"fb_Userid", "10001"}, {"User_Name_String", "Noor"}});
-        s->Step(0.2);
+        OnlineSession s(Settings(db));
+        s->Step(0.2);  // the menu is up; the player signs in below
+        s.SetPrefs(json{{"FBLogin", c.fbLogin}, {"fb_Userid", "10001"}, {"User_Name_String", "Noor"}});
         GLOBALS::Firbase_token_id = "";
         DataStorage::SetCoin(2500);
         EXPECT_EQ(s->Prefs()["coins"], 2500);
@@ -119,8 +120,9 @@ TEST(CloudRecords, WalletWritesReachTheCloudOnlyForAFacebookPlayer) {
 TEST(CloudRecords, AReadLoadsTheWalletAndWritesItBackOnce) {
     CloudServer db;
     db.Put("10001", Record("10001", 7300));
-    OnlineSession s(Settings(db), FacebookPlayer(1000));
-    s->Step(0.2);
+    OnlineSession s(Settings(db));
+    s->Step(0.2);  // the menu is up; the player signs in below
+    s.SetPrefs(FacebookPlayer(1000));
     PlayerScores_SendToFirebase::instance->GetData("10001");
     PlayerScores_SendToFirebase::instance->GetData("10001");  // a second ask in the same run reads nothing more
     ASSERT_TRUE(s.StepUntil([&] { return db.Received("PUT").size() == 1; }));
@@ -139,8 +141,9 @@ TEST(CloudRecords, AReadLoadsTheWalletAndWritesItBackOnce) {
 
 TEST(CloudRecords, AMissingRecordIsCreatedFromTheLocalWallet) {
     CloudServer db;
-    OnlineSession s(Settings(db), FacebookPlayer(4200));
-    s->Step(0.2);
+    OnlineSession s(Settings(db));
+    s->Step(0.2);  // the menu is up; the player signs in below
+    s.SetPrefs(FacebookPlayer(4200));
     PlayerScores_SendToFirebase::instance->GetData("10001");
     ASSERT_TRUE(s.StepUntil([&] { return !db.Record("10001").empty(); }));
     EXPECT_EQ(json::parse(db.Record("10001"))["coin"], 4200);
@@ -151,8 +154,9 @@ TEST(CloudRecords, AMissingRecordIsCreatedFromTheLocalWallet) {
 TEST(CloudRecords, ALateReadDoesNotPutAnOlderBalanceBack) {
     CloudServer db;
     db.Put("10001", Record("10001", 100));
-    OnlineSession s(Settings(db), FacebookPlayer(900));
-    s->Step(0.2);
+    OnlineSession s(Settings(db));
+    s->Step(0.2);  // the menu is up; the player signs in below
+    s.SetPrefs(FacebookPlayer(900));
     db.HoldReads();
     PlayerScores_SendToFirebase::instance->GetData("10001");
     ASSERT_TRUE(s.StepUntil([&] { return db.Received("GET").size() == 1; }));
@@ -184,8 +188,9 @@ TEST(CloudRecords, BadRepliesChangeNothing) {
         SCOPED_TRACE(c.what);
         CloudServer db;
         db.OverrideReads(c.reply);
-        OnlineSession s(Settings(db), FacebookPlayer(3100));
-        s->Step(0.2);
+        OnlineSession s(Settings(db));
+        s->Step(0.2);  // the menu is up; the player signs in below
+        s.SetPrefs(FacebookPlayer(3100));
         s->Log();
         PlayerScores_SendToFirebase::instance->GetData("10001");
         ASSERT_TRUE(s.StepUntil([&] { return s.DoneCloudRequests() == 1; }));
@@ -200,8 +205,9 @@ TEST(CloudRecords, BadRepliesChangeNothing) {
 TEST(CloudRecords, AWrongSecretIsRefusedAndNeverLogged) {
     CloudServer db;  // expects kSecret
     db.Put("10001", Record("10001", 5000));
-    OnlineSession s(Settings(db, "wrong-secret-987"), FacebookPlayer(1200));
-    s->Step(0.2);
+    OnlineSession s(Settings(db, "wrong-secret-987"));
+    s->Step(0.2);  // the menu is up; the player signs in below
+    s.SetPrefs(FacebookPlayer(1200));
     PlayerScores_SendToFirebase::instance->GetData("10001");
     DataStorage::SetCoin(1300);
     ASSERT_TRUE(s.StepUntil([&] { return s.DoneCloudRequests() == 2; }));
@@ -217,16 +223,18 @@ TEST(CloudRecords, AWrongSecretIsRefusedAndNeverLogged) {
 TEST(CloudRecords, AReplyCutOffOrAHostThatNeverAnswersLeavesTheWalletAlone) {
     {
     RawServer cut("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"coin\":77");
-    OnlineSession s(json{{"cloud_database_url", cut.Url("/db/")}}, FacebookPlayer(2222));
-    s->Step(0.2);
+    OnlineSession s(json{{"cloud_database_url", cut.Url("/db/")}});
+    s->Step(0.2);  // the menu is up; the player signs in below
+    s.SetPrefs(FacebookPlayer(2222));
     PlayerScores_SendToFirebase::instance->GetData("10001");
     ASSERT_TRUE(s.StepUntil([&] { return s.DoneCloudRequests() == 1; }));
     EXPECT_EQ(s->Prefs()["coins"], 2222);
     EXPECT_EQ(s.LogCount("could not be read"), 1u);
     }
     LoopbackServer silent([](const ServerRequest&) { return ServerReply{0, "", "", "", true}; });
-    OnlineSession q(json{{"cloud_database_url", silent.Url("/db/")}}, FacebookPlayer(2222));
-    q->Step(0.2);
+    OnlineSession q(json{{"cloud_database_url", silent.Url("/db/")}});
+    q->Step(0.2);  // the menu is up; the player signs in below
+    q.SetPrefs(FacebookPlayer(2222));
     PlayerScores_SendToFirebase::instance->GetData("10001");
     q->Step(3);  // the menu keeps running meanwhile
     EXPECT_EQ(q->Scene(), "SignUpLoginScene");
@@ -236,8 +244,9 @@ TEST(CloudRecords, AReplyCutOffOrAHostThatNeverAnswersLeavesTheWalletAlone) {
 
 TEST(CloudRecords, AnIdThatIsNotAPathSegmentSendsNothing) {
     CloudServer db;
-    OnlineSession s(Settings(db), FacebookPlayer(1000));
-    s->Step(0.2);
+    OnlineSession s(Settings(db));
+    s->Step(0.2);  // the menu is up; the player signs in below
+    s.SetPrefs(FacebookPlayer(1000));
     for (const char* id : {"../admin", "a/b", "", "1 2", "x?auth=1"}) {
         PlayerScores_SendToFirebase::instance->GetData(id);
         PlayerScores_SendToFirebase::instance->SendData(id, "n", "", 5);

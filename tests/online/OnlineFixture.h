@@ -187,6 +187,9 @@ public:
         for (auto& [k, v] : prefs.items()) session_->SetPref(k, v);
     }
     testing_support::HeadlessSession& s() { return *session_; }
+    void SetPrefs(const json& prefs) {
+        for (auto& [k, v] : prefs.items()) session_->SetPref(k, v);
+    }
     testing_support::HeadlessSession* operator->() { return session_.get(); }
 
     // Frames of 1/60 s, with a short real pause each, until `done` holds or

@@ -1,14 +1,58 @@
 #pragma once
-#include "platform/Component.h"
+#include <functional>
+#include <string>
 
-// The Facebook sign-in manager of the menu scene. Facebook is not built in yet:
-// signing out only writes a debug-log line.
+#include "online/facebook/FacebookSdk.h"
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/Routine.h"
+
+namespace tw {
+class UiImage;
+class UiText;
+}  // namespace tw
+
+// The Facebook sign-in of the menu scene: signs the player in with read
+// permissions, asks the Graph API for their id and name, stores them, shows
+// their picture, loads their coins from the cloud record and signs out.
 class FBManager : public tw::Component {
 public:
     static FBManager* instance;
+    tw::UiText* txtStatus = nullptr;
+    tw::UiImage* ProfilePicture = nullptr;
+    tw::Picture DefaultProfilePicture;
+    tw::UiText* FriendsText = nullptr;
+
+    // Set by the menu while it is open: its Facebook sign-in (FBLoginBtn), and
+    // showing its loading cover at once.
+    static std::function<void()> menuFacebookSignedIn;
+    static std::function<void()> showMenuLoadingCover;
+
+    static constexpr const char* kProfileFields = "/me?fields=id,name,last_name,gender,email";
+    static constexpr const char* kPictureSize = "picture?type=square&height=128&width=128";
+    static constexpr int kPictureSide = 128;
 
     ~FBManager() override;
     void Awake() override;
 
+    void LoginWithFB();
     void LogoutFromFB();
+    void IsAlreadyLoginOrNot();
+    void InitCallback();
+    void OnHideUnity(bool isGameShown);
+    void HandleResult(const fb::LoginResult* result);
+    void DispName(const fb::GraphResult& result);
+    void GetPicture(const fb::GraphResult& result);
+    tw::Routine GetTextureRequest(std::string url);
+
+    // The public picture address of a player: Graph API host + id + the size query.
+    static std::string PictureUrl(const std::string& fbId);
+
+private:
+    void LoginWithFB(bool fromInitCallback);
+    void InitSdk();
+    void SetStatus(const std::string& text);
+    void ShowPicture(const tw::Picture& picture);
+    void StartPictureDownload(const std::string& fbId);
+    fb::FacebookSdk* Sdk() const;
 };
