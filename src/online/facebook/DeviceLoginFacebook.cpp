@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ImageDecoder.h"
+#include "platform/ImageCodec.h"
 #include "platform/Log.h"
 #include "services/HttpClient.h"
 #include "services/PreferencesStore.h"

@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
-#include "platform/ImageDecoder.h"
+#include "platform/ImageCodec.h"
 #include "services/GLOBALS.h"
 #include "services/ServiceSettings.h"
 #include "services/Services.h"
