@@ -15,6 +15,7 @@
 #include "match/DiceAnimationScript.h"
 #include "match/DiceRecord.h"
 #include "match/GameOverScript.h"
+#include "match/MatchNotes.h"
 #include "match/SharedCellLayout.h"
 #include "match/TokenController.h"
 #include "match/TurnLabel.h"
@@ -336,6 +337,7 @@ void GameController::PlayEffects(const rules::FlowStep& r) {
             for (TokenController* t : seatTokens) t->gameObject()->localScale = {kRestScale, kRestScale, kRestScale};
         ShowTurnText();
     }
+    if (r.Has(TurnSkipped) && r.handedFrom >= 0) MatchNotes::RollPassed(*this, r.handedFrom, i_DiceValue);
     if (r.Has(HandedOver)) ShowHandOver();
     if (r.Has(PositionChanged)) {
         tw::Log::Write("change position");

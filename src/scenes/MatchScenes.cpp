@@ -13,6 +13,7 @@
 #include "match/DiceAnimationScript.h"
 #include "match/GameController.h"
 #include "match/GameOverScript.h"
+#include "match/MatchNotes.h"
 #include "match/TurnLabel.h"
 #include "menus/Button_Handler.h"
 #include "scenes/SeatPanels.h"
@@ -228,6 +229,16 @@ TurnLabel* BuildTopBar(GameObject* canvas, GameController* gc, Button_Handler* b
     auto* label = badge->Add<TurnLabel>();
     label->badge = badge->Get<tw::UiImage>();
     label->text = gc->txt_TurnNo;
+    // Why a roll passed, under the top bar for a moment.
+    // The behaviour sits on an object that stays active, so it wakes with the scene.
+    GameObject* notesHolder = canvas->AddChild("MatchNotes");
+    auto* notes = notesHolder->Add<MatchNotes>();
+    GameObject* note = kit::Image(notesHolder, "MatchNote", {0, 730}, {820, 100}, tw::Art::RoundRect(200, 25, 25),
+                                  Color(0.12f, 0.15f, 0.27f, 0.94f));
+    notes->note = note;
+    notes->text = kit::Text(note, "Text", {0, 2}, {780, 84}, "", 48, {1, 1, 1, 1}, true)->Get<tw::UiText>();
+    note->SetActive(false);
+
     kit::Button(canvas, "SkipBtn", {396, 876}, {220, 104}, "Skip", kit::ButtonStyle::Primary, [bh] { bh->SkipBtn(); }, 54);
     return label;
 }

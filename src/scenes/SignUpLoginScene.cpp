@@ -778,19 +778,26 @@ void BuildDialogs(GameObject* canvas, Refs r) {
     }
     // Information.
     {
-        Dialog d = MakeDialog(canvas, "Info_Panel", {900, 1320}, "How to play", 560);
+        // Tall enough for every rule a first game meets; the text ends well above the button.
+        Dialog d = MakeDialog(canvas, "Info_Panel", {960, 1800}, "How to play", 800);
         d.panel->localScale = {1, 1, 1};
         d.panel->SetActive(false);
         m->Info_Panel = d.panel;
-        Body(d.card, "Text", {0, 10}, {780, 880},
-             "Ludo: up to four colours race round the cross-shaped board from their yards to the centre.\n\n"
-             "Isto: the square race board, in 5x5 for a quick game or 7x7 for a longer one.\n\n"
-             "Roll the dice and move one of your tokens by the number shown. Landing on a rival's token sends it "
-             "back to the start, unless it stands on a safe cell. Bring all four tokens to the end of the path to "
-             "finish; the last player left loses.\n\n"
-             "Pass & Play and Vs Computer are free. One on One and Four Players cost an entry bet and pay the winners.",
-             42, col::Ink, tw::TextAlign::Left);
-        kit::Button(d.card, "Info_Back_Button_Preessed", {0, -540}, {500, 130}, "Got it", ButtonStyle::Primary,
+        Body(d.card, "Text", {0, 90}, {860, 1300},
+             "Race your four tokens from your yard to the centre: round the cross on Ludo, round the square "
+             "on Isto (5x5 quick, 7x7 longer).\n\n"
+             "Leaving home: only a 6 brings a token out. A 6 also earns another roll.\n\n"
+             "Captures: land on a rival's token to send it back to its yard. Tokens on safe cells (stars on "
+             "Ludo, crosses on Isto) cannot be captured.\n\n"
+             "Locks: the padlocks round the centre keep your tokens off the final cell until you have "
+             "captured a token or reached the last six cells of your path. The padlock on your yard means "
+             "your last token at home waits until one of yours has finished.\n\n"
+             "The end needs an exact roll: a token never goes past the final cell.\n\n"
+             "Skip passes your turn before you roll. A roll that can move nothing passes by itself.\n\n"
+             "Pass & Play and Vs Computer are free. One on One and Four Players cost an entry bet and pay "
+             "the winners.",
+             36, col::Ink, tw::TextAlign::Left);
+        kit::Button(d.card, "Info_Back_Button_Preessed", {0, -780}, {500, 130}, "Got it", ButtonStyle::Primary,
                     [m] { m->Info_Back_Button_Preessed(); });
     }
     // Prize wheel. Its spin plays a rewarded video first, so the spin button
