@@ -28,7 +28,7 @@ void FacebookLoginScreen::Update() {
     if (txtWaiting) {
         const int left = int(std::ceil(sdk->SecondsLeft()));
         char buf[96];
-        std::snprintf(buf, sizeof buf, "Waiting for you to confirm - the code expires in %d:%02d", left / 60, left % 60);
+        std::snprintf(buf, sizeof buf, "Waiting for you - the code expires in %d:%02d", left / 60, left % 60);
         txtWaiting->text = buf;
     }
 }
