@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev libsodium-dev
+  libboost-dev libpq-dev postgresql wrk
   libgtest-dev libbenchmark-dev fonts-dejavu-core clang
   desktop-file-utils appstream dpkg-dev file)
 

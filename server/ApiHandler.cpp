@@ -1,0 +1,461 @@
+#include "ApiHandler.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+namespace tws {
+
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kPrefix = "/api/auth/";
+constexpr int kTopCount = 20;
+constexpr int64_t kMaxCoins = 2147483647;
+
+// Message texts the game compares against, exactly.
+constexpr const char* kRegistered = "You are successfull register";
+constexpr const char* kRegisterFailed = "There was a problem registering the user.";
+constexpr const char* kAuthorised = "Authorised User!";
+constexpr const char* kUnauthorised = "Unauthorised Login! Enter valid Credentials";
+constexpr const char* kUserOk = "You get successfull user.";
+constexpr const char* kGameCounted = "gamePlayedCount successfully updated";
+constexpr const char* kReferralReset = "reset successfully refCodeReward";
+
+ApiReply Json(int status, const ojson& j) { return {status, j.dump(-1, ' ', false, ojson::error_handler_t::replace)}; }
+
+ApiReply Message(int status, const std::string& message, bool auth = false) {
+    return Json(status, ojson{{"auth", auth}, {"message", message}});
+}
+
+ojson UserJson(const Account& a, bool withEmail) {
+    return ojson{{"userName", a.userName},
+                 {"email", withEmail ? a.email : std::string()},
+                 {"contactNo", withEmail ? a.contactNo : std::string()},
+                 {"firstName", a.firstName},
+                 {"lastName", a.lastName},
+                 {"coinId", a.coins},
+                 {"spinCount", a.spinCount},
+                 {"isSpinActive", a.isSpinActive},
+                 {"isActive", a.isActive},
+                 {"isConfigured", a.isConfigured},
+                 {"loginTime", a.loginTime},
+                 {"refCode", a.refCode},
+                 {"refCodeReward", std::to_string(a.refCodeReward)},
+                 {"gamePlayed", a.gamePlayed},
+                 {"_id", std::to_string(a.id)},
+                 {"Created_date", a.created},
+                 {"__v", a.version}};
+}
+
+ApiReply UserReply(const Account& a) {
+    return Json(200, ojson{{"auth", true}, {"message", kUserOk}, {"user", UserJson(a, true)}});
+}
+
+// A text field: absent or null is empty; anything but a string is refused.
+bool TextField(const nlohmann::json& body, const char* key, size_t maxLen, std::string& out, std::string& problem) {
+    out.clear();
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return true;
+    if (!it->is_string()) {
+        problem = std::string(key) + " must be a text";
+        return false;
+    }
+    out = it->get<std::string>();
+    if (out.size() > maxLen) {
+        problem = std::string(key) + " is longer than " + std::to_string(maxLen) + " bytes";
+        return false;
+    }
+    for (unsigned char c : out)
+        if (c < 0x20 || c == 0x7f) {
+            problem = std::string(key) + " holds a control character";
+            return false;
+        }
+    return true;
+}
+
+bool ParseBody(const std::string& text, nlohmann::json& out) {
+    out = nlohmann::json::parse(text, nullptr, false);
+    return !out.is_discarded() && out.is_object();
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+bool PlausibleEmail(const std::string& e) {
+    const size_t at = e.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < e.size() && e.find('@', at + 1) == std::string::npos &&
+           e.find(' ') == std::string::npos;
+}
+
+std::string NewReferralCode() {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string code(8, 'A');
+    for (char& c : code) c = alphabet[randombytes_uniform(sizeof alphabet - 1)];
+    return code;
+}
+
+bool SafeEqual(const std::string& a, const std::string& b) {
+    return !a.empty() && a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool PlainSegment(std::string_view s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+std::string UrlDecode(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit((unsigned char)s[i + 1]) &&
+            std::isxdigit((unsigned char)s[i + 2])) {
+            out += char(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else if (s[i] == '+') {
+            out += ' ';
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string QueryValue(std::string_view query, std::string_view key) {
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        const size_t eq = pair.find('=');
+        if (pair.substr(0, eq) == key) return eq == std::string_view::npos ? "" : UrlDecode(pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return {};
+}
+
+bool DottedVersion(const std::string& v) {
+    if (v.empty() || v.size() > 32 || v.front() == '.' || v.back() == '.') return false;
+    bool lastDot = false;
+    for (char c : v) {
+        if (c == '.') {
+            if (lastDot) return false;
+            lastDot = true;
+        } else if (c >= '0' && c <= '9') {
+            lastDot = false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ApiHandler::ApiHandler(AccountStore& store, const ServerOptions& options, const TokenSigner::Key& key)
+    : store_(store),
+      options_(options),
+      signer_(key, options.tokenTtlSeconds),
+      hasher_(options.hashStrength),
+      limiter_(options.loginLimit, options.loginWindowSeconds) {
+    dummyHash_ = hasher_.Hash("not a password of anyone");
+}
+
+std::string ApiHandler::NowText() const {
+    const std::time_t t = std::time_t(now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.000Z", &tm);
+    return buf;
+}
+
+bool ApiHandler::IsSlow(const ApiRequest& r) {
+    return r.method == "POST" && (r.target.rfind("/api/auth/login", 0) == 0 || r.target.rfind("/api/auth/register", 0) == 0);
+}
+
+ApiReply ApiHandler::Handle(const ApiRequest& r) {
+    const size_t q = r.target.find('?');
+    const std::string path = r.target.substr(0, q);
+    const std::string query = q == std::string::npos ? std::string() : r.target.substr(q + 1);
+    if (path.rfind(kPrefix, 0) != 0) return CloudRecord(r, path, query);
+    const std::string name = path.substr(std::strlen(kPrefix));
+
+    struct Route {
+        const char* name;
+        const char* method;
+        enum Kind { Open, Account, Fixed } kind;
+    };
+    static const Route routes[] = {
+        {"register", "POST", Route::Open},         {"login", "POST", Route::Open},
+        {"me", "GET", Route::Account},             {"addCoin", "POST", Route::Account},
+        {"subCoin", "POST", Route::Account},       {"spinUpdate", "POST", Route::Account},
+        {"updateGamePlay", "GET", Route::Account}, {"resetRefCodeReward", "GET", Route::Account},
+        {"getT20Records", "GET", Route::Account},  {"getapkVersion", "GET", Route::Open},
+        {"getAll", "GET", Route::Fixed},           {"setapkVersion", "POST", Route::Fixed},
+    };
+    const Route* route = nullptr;
+    for (const Route& rt : routes)
+        if (name == rt.name) route = &rt;
+    if (!route) return Message(404, "No such endpoint");
+    if (r.method != route->method) return Message(405, std::string("Use ") + route->method + " for " + route->name);
+
+    if (route->kind == Route::Open) {
+        if (name == "register") return Register(r);
+        if (name == "login") return Login(r);
+        return GetApkVersion();
+    }
+    if (route->kind == Route::Fixed) return name == "getAll" ? GetAll(r) : SetApkVersion(r);
+
+    int64_t id = 0;
+    ApiReply refusal;
+    if (!Authenticate(r, id, refusal)) return refusal;
+    if (name == "me") return Me(id);
+    if (name == "addCoin") return AddCoin(id, r);
+    if (name == "subCoin") return SubCoin(id, r);
+    if (name == "spinUpdate") return SpinUpdate(id);
+    if (name == "updateGamePlay") return UpdateGamePlay(id);
+    if (name == "resetRefCodeReward") return ResetReferral(id);
+    return Leaderboard();
+}
+
+bool ApiHandler::Authenticate(const ApiRequest& r, int64_t& id, ApiReply& refusal) {
+    if (r.token.empty()) {
+        refusal = Message(403, "No token provided.");
+        return false;
+    }
+    switch (signer_.Verify(r.token, now(), id)) {
+        case TokenSigner::Check::Ok: return true;
+        case TokenSigner::Check::Expired: refusal = Message(401, "Token expired; log in again."); return false;
+        default: refusal = Message(401, "Failed to authenticate token."); return false;
+    }
+}
+
+ApiReply ApiHandler::Register(const ApiRequest& r) {
+    auto refuse = [](int status, const std::string& reason) {
+        return Json(status, ojson{{"status", "Failure"}, {"auth", false}, {"message", kRegisterFailed}, {"reason", reason}});
+    };
+    nlohmann::json body;
+    if (!ParseBody(r.body, body)) return refuse(400, "the body must be a JSON object");
+    NewAccount a;
+    std::string password, problem;
+    if (!TextField(body, "userName", 64, a.userName, problem) || !TextField(body, "password", 256, password, problem) ||
+        !TextField(body, "email", 254, a.email, problem) || !TextField(body, "contactNo", 32, a.contactNo, problem) ||
+        !TextField(body, "firstName", 64, a.firstName, problem) ||
+        !TextField(body, "lastName", 64, a.lastName, problem) || !TextField(body, "refCode", 32, a.referredBy, problem))
+        return refuse(400, problem);
+    if (a.userName.empty() || password.empty() || a.email.empty())
+        return refuse(400, "userName, email and password are needed");
+    a.email = Lower(a.email);
+    if (!PlausibleEmail(a.email)) return refuse(400, "email is not an e-mail address");
+    a.referredBy = Lower(a.referredBy);
+    for (char& c : a.referredBy) c = char(std::toupper((unsigned char)c));
+    a.passwordHash = hasher_.Hash(password);
+    if (a.passwordHash.empty()) return refuse(503, "the server is too busy; try again");
+    a.startCoins = options_.startCoins;
+    a.referralBonus = options_.referralBonus;
+    a.created = NowText();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        a.refCode = NewReferralCode();
+        int64_t id = 0;
+        switch (store_.Create(a, id)) {
+            case AccountStore::CreateResult::Created:
+                ListsChanged();
+                return Json(200, ojson{{"status", "Success"},
+                                       {"auth", true},
+                                       {"userId", std::to_string(id)},
+                                       {"message", kRegistered},
+                                       {"user", ojson::array()}});
+            case AccountStore::CreateResult::DuplicateEmail: return refuse(409, "that e-mail is already registered");
+            case AccountStore::CreateResult::UnknownReferral: return refuse(400, "no player has that referral code");
+            case AccountStore::CreateResult::DuplicateRefCode: continue;
+            case AccountStore::CreateResult::Failed: return refuse(500, "the account could not be stored");
+        }
+    }
+    return refuse(500, "the account could not be stored");
+}
+
+ApiReply ApiHandler::Login(const ApiRequest& r) {
+    auto fail = [](int status, const std::string& message) {
+        return Json(status, ojson{{"code", status}, {"status", "Failure"}, {"message", message}, {"auth", false}, {"token", ""}});
+    };
+    if (!limiter_.Allow(r.remoteAddress, now())) return fail(429, "Too many log-in attempts; try again in a minute");
+    nlohmann::json body;
+    if (!ParseBody(r.body, body)) return fail(400, "The body must be a JSON object");
+    std::string email, password, problem;
+    if (!TextField(body, "email", 254, email, problem) || !TextField(body, "password", 256, password, problem))
+        return fail(400, problem);
+    if (email.empty() || password.empty()) return fail(400, "email and password are needed");
+    int64_t id = 0;
+    std::string hash;
+    const bool known = store_.CredentialsByEmail(Lower(email), id, hash);
+    const bool ok = hasher_.Verify(known ? hash : dummyHash_, password) && known;
+    if (!ok) return fail(401, kUnauthorised);
+    store_.SetLoginTime(id, NowText());
+    return Json(200, ojson{{"code", 200},
+                           {"status", "Success"},
+                           {"message", kAuthorised},
+                           {"auth", true},
+                           {"token", signer_.Issue(id, now())}});
+}
+
+ApiReply ApiHandler::Me(int64_t id) {
+    auto a = store_.ById(id);
+    if (!a) return Message(404, "No user found.");
+    return UserReply(*a);
+}
+
+namespace {
+bool Amount(const std::string& text, int64_t& amount, ApiReply& refusal) {
+    nlohmann::json body;
+    if (!ParseBody(text, body)) {
+        refusal = Message(400, "The body must be a JSON object with coinId", true);
+        return false;
+    }
+    auto it = body.find("coinId");
+    if (it == body.end() || !it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > kMaxCoins) {
+        refusal = Message(400, "coinId must be a whole number from 1 to 2147483647", true);
+        return false;
+    }
+    amount = it->get<int64_t>();
+    return true;
+}
+}  // namespace
+
+ApiReply ApiHandler::AddCoin(int64_t id, const ApiRequest& r) {
+    int64_t amount = 0;
+    ApiReply refusal;
+    if (!Amount(r.body, amount, refusal)) return refusal;
+    auto a = store_.AddCoins(id, amount);
+    if (!a) return Message(404, "No user found.");
+    ListsChanged();
+    return UserReply(*a);
+}
+
+ApiReply ApiHandler::SubCoin(int64_t id, const ApiRequest& r) {
+    int64_t amount = 0;
+    ApiReply refusal;
+    if (!Amount(r.body, amount, refusal)) return refusal;
+    Account after;
+    switch (store_.TakeCoins(id, amount, after)) {
+        case AccountStore::TakeResult::Taken: ListsChanged(); return UserReply(after);
+        case AccountStore::TakeResult::NotEnough:
+            return Message(400, "Not enough coins: the balance is " + std::to_string(after.coins), true);
+        case AccountStore::TakeResult::NoAccount: return Message(404, "No user found.");
+        case AccountStore::TakeResult::Failed: break;
+    }
+    return Message(500, "The balance could not be changed", true);
+}
+
+ApiReply ApiHandler::SpinUpdate(int64_t id) {
+    auto a = store_.BumpSpin(id);
+    if (!a) return Message(404, "No user found.");
+    return UserReply(*a);
+}
+
+ApiReply ApiHandler::UpdateGamePlay(int64_t id) {
+    if (!store_.BumpGamePlayed(id)) return Message(404, "No user found.");
+    ListsChanged();
+    return Message(200, kGameCounted, true);
+}
+
+ApiReply ApiHandler::ResetReferral(int64_t id) {
+    if (!store_.ResetReferralReward(id)) return Message(404, "No user found.");
+    return Message(200, kReferralReset, true);
+}
+
+ApiReply ApiHandler::Leaderboard() {
+    const uint64_t gen = listsGeneration_.load(std::memory_order_relaxed);
+    const int64_t t = now();
+    {
+        std::lock_guard<std::mutex> lock(listsMutex_);
+        if (lists_ && listsBuiltAt_ == gen && listsBuiltTime_ == t) return {200, *lists_};
+    }
+    std::vector<RankedEntry> byCoins, byGames;
+    if (!store_.Top(kTopCount, byCoins, byGames)) return Message(500, "The lists could not be read");
+    ojson coins = ojson::array(), games = ojson::array();
+    // Names and figures only: other players' e-mail addresses stay on the server.
+    for (auto& e : byCoins) coins.push_back(ojson{{"UserName", e.userName}, {"coins", e.value}, {"email", ""}});
+    for (auto& e : byGames) games.push_back(ojson{{"UserName", e.userName}, {"gamePlayed", e.value}, {"email", ""}});
+    auto text = std::make_shared<const std::string>(
+        ojson{{"UserCoins", coins}, {"gamePlayed", games}}.dump(-1, ' ', false, ojson::error_handler_t::replace));
+    std::lock_guard<std::mutex> lock(listsMutex_);
+    lists_ = text;
+    listsBuiltAt_ = gen;
+    listsBuiltTime_ = t;
+    return {200, *text};
+}
+
+ApiReply ApiHandler::GetAll(const ApiRequest& r) {
+    if (!SafeEqual(options_.listingToken, r.token)) return Message(401, "Failed to authenticate token.");
+    std::vector<Account> all;
+    if (!store_.All(all)) return Message(500, "The accounts could not be read");
+    ojson list = ojson::array();
+    for (auto& a : all) list.push_back(UserJson(a, false));
+    return Json(200, list);
+}
+
+ApiReply ApiHandler::GetApkVersion() {
+    auto v = store_.Setting("apkversion");
+    if (!v) return Message(404, "No version is published");
+    return Json(200, ojson{{"apkversion", *v}, {"_id", "apkversion"}});
+}
+
+ApiReply ApiHandler::SetApkVersion(const ApiRequest& r) {
+    if (!SafeEqual(options_.adminToken, r.token)) return Message(401, "Failed to authenticate token.");
+    nlohmann::json body;
+    if (!ParseBody(r.body, body) || !body.contains("apkversion") || !body["apkversion"].is_string() ||
+        !DottedVersion(body["apkversion"].get<std::string>()))
+        return Message(400, "apkversion must be a dotted version text such as 1.2", true);
+    const std::string v = body["apkversion"].get<std::string>();
+    if (!store_.SetSetting("apkversion", v)) return Message(500, "The version could not be stored", true);
+    return Json(200, ojson{{"apkversion", v}, {"_id", "apkversion"}, {"message", "apkversion updated"}});
+}
+
+ApiReply ApiHandler::CloudRecord(const ApiRequest& r, const std::string& path, const std::string& query) {
+    auto error = [](int status, const std::string& text) { return Json(status, ojson{{"error", text}}); };
+    // /<base...>/<id>.json
+    constexpr std::string_view kExt = ".json";
+    if (path.size() <= kExt.size() + 1 || path.compare(path.size() - kExt.size(), kExt.size(), kExt) != 0)
+        return error(404, "Not found");
+    const std::string inner = path.substr(1, path.size() - 1 - kExt.size());
+    const size_t slash = inner.rfind('/');
+    if (slash == std::string::npos) return error(404, "Not found");
+    const std::string base = inner.substr(0, slash), id = inner.substr(slash + 1);
+    size_t segments = 0;
+    for (size_t start = 0; start <= base.size();) {
+        const size_t end = std::min(base.find('/', start), base.size());
+        if (!PlainSegment(std::string_view(base).substr(start, end - start))) return error(400, "Invalid path");
+        ++segments;
+        start = end + 1;
+    }
+    if (segments > 4 || !PlainSegment(id)) return error(400, "Invalid path");
+    if (options_.cloudSecret.empty()) return error(404, "Cloud records are not served here");
+    if (!SafeEqual(options_.cloudSecret, QueryValue(query, "auth"))) return error(401, "Permission denied");
+    if (r.method == "GET") {
+        bool failed = false;
+        auto rec = store_.Record(base, id, failed);
+        if (failed) return error(500, "The record could not be read");
+        return {200, rec ? *rec : "null"};
+    }
+    if (r.method == "PUT") {
+        // Kept with its keys in the order written.
+        const auto j = ojson::parse(r.body, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return error(400, "The record must be a JSON object");
+        const std::string text = j.dump(-1, ' ', false, ojson::error_handler_t::replace);
+        if (!store_.PutRecord(base, id, text)) return error(500, "The record could not be stored");
+        return {200, text};
+    }
+    return error(405, "Use GET or PUT");
+}
+
+}  // namespace tws

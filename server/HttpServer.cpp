@@ -1,0 +1,204 @@
+#include "HttpServer.h"
+
+#include <utility>  // before asio, which needs std::exchange
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdio>
+
+namespace tws {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr unsigned kHeaderLimit = 8 * 1024;
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, ApiHandler& api, asio::thread_pool& hashPool, size_t maxBody)
+        : stream_(std::move(socket)), api_(api), hashPool_(hashPool), maxBody_(maxBody) {}
+
+    void Begin() {
+        beast::error_code ec;
+        const auto remote = stream_.socket().remote_endpoint(ec);
+        if (!ec) address_ = remote.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+        Read();
+    }
+
+private:
+    void Read() {
+        parser_.emplace();
+        parser_->header_limit(kHeaderLimit);
+        parser_->body_limit(maxBody_);
+        stream_.expires_after(kIdleTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::body_limit) return Refuse(413, R"({"message":"The request body is too large"})");
+        if (ec == http::error::header_limit) return Refuse(431, R"({"message":"The request headers are too large"})");
+        if (ec == http::error::end_of_stream || ec) {
+            if (ec && ec != http::error::end_of_stream && ec != beast::error::timeout && ec != asio::error::eof &&
+                ec != asio::error::connection_reset && ec.category() == http::make_error_code(http::error::bad_target).category()) {
+                // A request that is not HTTP gets one clear refusal.
+                return Refuse(400, R"({"message":"The request is not valid HTTP"})");
+            }
+            beast::error_code ignored;
+            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        auto& req = parser_->get();
+        keepAlive_ = req.keep_alive();
+        version_ = req.version();
+        ApiRequest r;
+        r.method = std::string(req.method_string());
+        r.target = std::string(req.target());
+        if (auto it = req.find("x-access-token"); it != req.end()) r.token = std::string(it->value());
+        r.body = std::move(req.body());
+        r.remoteAddress = address_;
+        if (ApiHandler::IsSlow(r)) {
+            asio::post(hashPool_, [self = shared_from_this(), r = std::move(r)]() mutable {
+                ApiReply reply = self->api_.Handle(r);
+                asio::post(self->stream_.get_executor(),
+                           [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+            });
+            return;
+        }
+        Write(api_.Handle(r));
+    }
+
+    void Refuse(int status, const char* body) {
+        keepAlive_ = false;
+        Write({status, body});
+    }
+
+    void Write(ApiReply reply) {
+        res_ = {};
+        res_.version(version_);
+        res_.result(http::int_to_status(unsigned(reply.status)));
+        res_.set(http::field::server, "tumblewick-server");
+        res_.set(http::field::content_type, "application/json; charset=utf-8");
+        res_.keep_alive(keepAlive_);
+        res_.body() = std::move(reply.body);
+        res_.prepare_payload();
+        http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (ec || !self->keepAlive_) {
+                beast::error_code ignored;
+                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                return;
+            }
+            self->Read();
+        });
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> res_;
+    ApiHandler& api_;
+    asio::thread_pool& hashPool_;
+    size_t maxBody_;
+    std::string address_;
+    bool keepAlive_ = true;
+    unsigned version_ = 11;
+};
+
+struct Loop {
+    asio::io_context ioc{1};
+    std::unique_ptr<tcp::acceptor> acceptor;
+    std::thread thread;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+    ApiHandler& api;
+    const ServerOptions& options;
+    std::unique_ptr<asio::thread_pool> hashPool;
+    std::vector<std::unique_ptr<Loop>> loops;
+
+    Impl(ApiHandler& a, const ServerOptions& o) : api(a), options(o) {}
+
+    void Accept(Loop& loop) {
+        loop.acceptor->async_accept(loop.ioc, [this, &loop](beast::error_code ec, tcp::socket s) {
+            if (ec == asio::error::operation_aborted) return;
+            if (!ec) std::make_shared<Session>(std::move(s), api, *hashPool, options.maxBodyBytes)->Begin();
+            Accept(loop);
+        });
+    }
+};
+
+HttpServer::HttpServer(ApiHandler& api, const ServerOptions& options) : impl_(std::make_unique<Impl>(api, options)) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+bool HttpServer::Start(std::string& error) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int loops = impl_->options.threads > 0 ? impl_->options.threads : int(cores);
+    const int hashers = impl_->options.hashThreads > 0 ? impl_->options.hashThreads : int(cores);
+    impl_->hashPool = std::make_unique<asio::thread_pool>(size_t(hashers));
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(impl_->options.host, ec);
+    if (ec) {
+        error = "--host " + impl_->options.host + " is not an IP address";
+        return false;
+    }
+    int port = impl_->options.port;
+    for (int i = 0; i < loops; ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->acceptor = std::make_unique<tcp::acceptor>(loop->ioc);
+        tcp::endpoint ep(address, static_cast<unsigned short>(port));
+        loop->acceptor->open(ep.protocol(), ec);
+        if (!ec) loop->acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) {
+            // Every loop listens on the same port; the kernel spreads the connections.
+            using reuse_port = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+            loop->acceptor->set_option(reuse_port(true), ec);
+        }
+        if (!ec) loop->acceptor->bind(ep, ec);
+        if (!ec) loop->acceptor->listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            error = "cannot listen on " + impl_->options.host + ":" + std::to_string(port) + ": " + ec.message();
+            Stop();
+            return false;
+        }
+        if (i == 0) port = loop->acceptor->local_endpoint().port();
+        impl_->loops.push_back(std::move(loop));
+    }
+    port_ = port;
+    for (auto& loop : impl_->loops) {
+        impl_->Accept(*loop);
+        Loop* l = loop.get();
+        loop->thread = std::thread([l] { l->ioc.run(); });
+    }
+    return true;
+}
+
+void HttpServer::Stop() {
+    if (!impl_) return;
+    for (auto& loop : impl_->loops) loop->ioc.stop();
+    for (auto& loop : impl_->loops)
+        if (loop->thread.joinable()) loop->thread.join();
+    // Hashing still under way posts its reply to a stopped loop, which drops it
+    // with the loop below.
+    if (impl_->hashPool) {
+        impl_->hashPool->join();
+        impl_->hashPool.reset();
+    }
+    impl_->loops.clear();
+}
+
+}  // namespace tws

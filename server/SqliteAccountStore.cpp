@@ -1,0 +1,130 @@
+#include "SqliteAccountStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+
+namespace tws {
+
+namespace {
+std::atomic<uint64_t> nextSerial{1};
+
+// "$1" placeholders become SQLite's numbered "?1".
+std::string ToSqlite(const std::string& sql) {
+    std::string s = sql;
+    for (char& c : s)
+        if (c == '$') c = '?';
+    return s;
+}
+}  // namespace
+
+struct SqliteAccountStore::Connection {
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
+    ~Connection() {
+        for (auto& [_, st] : statements) sqlite3_finalize(st);
+        if (db) sqlite3_close(db);
+    }
+};
+
+namespace {
+// Connections of this thread, by store serial; closed when the thread ends.
+thread_local std::unordered_map<uint64_t, std::unique_ptr<SqliteAccountStore::Connection>>* tConnections = nullptr;
+}  // namespace
+
+SqliteAccountStore::SqliteAccountStore(std::string path) : path_(std::move(path)), serial_(nextSerial++) {}
+
+SqliteAccountStore::~SqliteAccountStore() {
+    // Only this thread's connection can be closed here; other threads close theirs when they end.
+    if (tConnections) tConnections->erase(serial_);
+}
+
+SqliteAccountStore::Connection* SqliteAccountStore::ThisThread() {
+    thread_local std::unordered_map<uint64_t, std::unique_ptr<Connection>> mine;
+    tConnections = &mine;
+    auto& slot = mine[serial_];
+    if (slot) return slot.get();
+    auto c = std::make_unique<Connection>();
+    if (sqlite3_open_v2(path_.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "tumblewick-server: cannot open %s: %s\n", path_.c_str(),
+                     c->db ? sqlite3_errmsg(c->db) : "out of memory");
+        mine.erase(serial_);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(c->db, 5000);
+    sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
+                 nullptr, nullptr);
+    slot = std::move(c);
+    return slot.get();
+}
+
+std::unique_ptr<AccountStore> SqliteAccountStore::Open(const std::string& path, std::string& error) {
+    std::unique_ptr<SqliteAccountStore> s(new SqliteAccountStore(path));
+    if (!s->ThisThread()) {
+        error = "cannot open the SQLite database " + path;
+        return nullptr;
+    }
+    std::vector<Row> mode;
+    if (s->Run("PRAGMA journal_mode", {}, &mode, nullptr) != Status::Ok || mode.empty() || mode[0][0] != "wal") {
+        error = "the SQLite database " + path + " cannot use write-ahead logging";
+        return nullptr;
+    }
+    if (!s->MakeSchema(error)) return nullptr;
+    return s;
+}
+
+SqlAccountStore::Status SqliteAccountStore::Run(const std::string& sql, const std::vector<Value>& params,
+                                                std::vector<Row>* rows, int64_t* changed) {
+    Connection* c = ThisThread();
+    if (!c) return Status::Error;
+    sqlite3_stmt*& st = c->statements[sql];
+    if (!st) {
+        if (sqlite3_prepare_v3(c->db, ToSqlite(sql).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "tumblewick-server: statement failed to prepare: %s\n", sqlite3_errmsg(c->db));
+            c->statements.erase(sql);
+            return Status::Error;
+        }
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int at = int(i) + 1;
+        if (auto* n = std::get_if<int64_t>(&params[i])) sqlite3_bind_int64(st, at, *n);
+        else {
+            const auto& s = std::get<std::string>(params[i]);
+            sqlite3_bind_text(st, at, s.data(), int(s.size()), SQLITE_STATIC);
+        }
+    }
+    Status result = Status::Ok;
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            if (rows) {
+                const int n = sqlite3_column_count(st);
+                Row r;
+                r.resize(static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k)
+                    if (sqlite3_column_type(st, k) != SQLITE_NULL)
+                        r[size_t(k)] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, k)),
+                                                   size_t(sqlite3_column_bytes(st, k)));
+                rows->push_back(std::move(r));
+            }
+            continue;
+        }
+        if (rc == SQLITE_DONE) break;
+        result = (sqlite3_extended_errcode(c->db) == SQLITE_CONSTRAINT_UNIQUE ||
+                  sqlite3_extended_errcode(c->db) == SQLITE_CONSTRAINT_PRIMARYKEY)
+                     ? Status::UniqueViolation
+                     : Status::Error;
+        if (result == Status::Error)
+            std::fprintf(stderr, "tumblewick-server: statement failed: %s\n", sqlite3_errmsg(c->db));
+        break;
+    }
+    if (changed) *changed = sqlite3_changes64(c->db);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return result;
+}
+
+}  // namespace tws
