@@ -69,6 +69,8 @@ TW_DRIVER_COMMAND("match", [](const json&, App& app) {
     for (bool w : s.b_PlayerWin) wins.push_back(w);
     j["wins"] = wins;
     j["winners"] = gc.WinnerList;
+    j["board"] = tw::match::BoardName(s.board);
+    j["order"] = std::vector<int>(s.WinnerList.seat.begin(), s.WinnerList.seat.begin() + s.WinnerList.count);
     j["safe"] = gc.SafePositons;
     json tokens = json::array();
     for (const auto& seatTokens : gc.TokenLists)

@@ -29,6 +29,7 @@
 #include "platform/UiText.h"
 #include "scenes/ConnectionPopup.h"
 #include "scenes/SceneKit.h"
+#include "scenes/ShareDesign.h"
 
 namespace {
 
@@ -327,6 +328,7 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
 
     GameObject* canvas = kit::Canvas(scene);
     BuildTopBar(canvas, gc, bh)->yardNames = yardNames;
+    sharedesign::BuildMatchCoach(scene, canvas, gc);
     BuildSeatPanels(scene, canvas);
     BuildResultPanel(canvas, gc, bh);
     BuildQuitPanel(canvas, bh);

@@ -65,11 +65,14 @@ Picture GiftIcon() {
 }
 
 Picture DiceIcon() {
+    // A bar chart with a die's pips on it: the dice's figures.
     return Icon("dice", [](tw::Painter& p) {
-        p.StrokeRoundRect(16, 16, 96, 96, 22, 10, W);
-        p.FillCircle(42, 42, 10, W);
-        p.FillCircle(64, 64, 10, W);
-        p.FillCircle(86, 86, 10, W);
+        p.FillRoundRect(14, 70, 24, 44, 6, W);
+        p.FillRoundRect(46, 40, 24, 74, 6, W);
+        p.FillRoundRect(78, 56, 24, 58, 6, W);
+        p.FillRoundRect(84, 10, 34, 34, 8, W);
+        p.FillCircle(93, 19, 4, Color(0.24f, 0.39f, 1, 1));
+        p.FillCircle(109, 35, 4, Color(0.24f, 0.39f, 1, 1));
     });
 }
 

@@ -6,6 +6,7 @@ namespace tw {
 class GameObject;
 class Scene;
 }  // namespace tw
+class GameController;
 
 // Scene-design pieces for sharing and for the dice and chances panels, hooked into
 // the menu and match designs with one call each.
@@ -28,5 +29,8 @@ void BuildShareObjects(tw::Scene& scene, tw::GameObject* canvas);
 void BuildSettingsShareRow(tw::GameObject* card, float y);
 // The settings panel's win-chances switch at height `y`.
 void BuildSettingsChancesRow(tw::GameObject* card, float y);
+
+// The match scene's dice button and panel, win-chance pills and hint (MatchCoachDesign.cpp).
+void BuildMatchCoach(tw::Scene& scene, tw::GameObject* canvas, GameController* gc);
 
 }  // namespace sharedesign

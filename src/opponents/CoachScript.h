@@ -1,0 +1,71 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "match/rules/MatchState.h"
+#include "opponents/WinChances.h"
+#include "platform/Component.h"
+
+namespace tw {
+class GameObject;
+class UiText;
+}  // namespace tw
+
+// Win chances on the board and the hint for seat 0. After every move the rest of the
+// match is played out many times on worker threads (never in a frame); a move made
+// meanwhile drops the estimate in progress. On seat 0's turn, after the roll, the hint
+// button marks the token whose move finishes first most often, with its chance.
+class CoachScript : public tw::Component {
+public:
+    static CoachScript* instance;
+
+    std::array<tw::GameObject*, 4> G_ChancePill{};  // one per seat, hidden for seats not in play
+    std::array<tw::UiText*, 4> txt_Chance{};
+    tw::GameObject* Btn_Hint = nullptr;
+    tw::UiText* txt_Hint = nullptr;  // what the hint says, under the button
+    tw::GameObject* G_HintRing = nullptr;  // world-space ring over the best token
+
+    int playouts = 10000;   // per estimate, and per candidate move for the hint
+    int threads = 0;        // 0: every core
+
+    void Update() override;
+    void OnDestroy() override;
+    void OnClickHint();
+
+    bool Enabled() const;
+
+    // What the driver reports.
+    struct Snapshot {
+        bool enabled = false;
+        bool ready = false;                 // the estimate for the current position is in
+        uint64_t generation = 0;            // positions estimated so far (a new one per move)
+        tw::opponents::ChanceEstimate chances;
+        bool hintOffered = false;           // the hint button is shown
+        bool hintReady = false;
+        bool hintShown = false;             // the player asked and the mark is on the board
+        tw::opponents::HintEstimate hint;
+    };
+    Snapshot Current() const;
+    // Blocks until the estimates of the current position are in (driver and tests only;
+    // a frame never waits), then shows them as a frame would.
+    void WaitForEstimates();
+
+private:
+    struct Job;
+    std::shared_ptr<Job> Launch(const tw::match::MatchState& s, bool hint);
+    void Collect();
+    void ShowChances();
+    void ShowHint();
+    void HideHint();
+
+    std::shared_ptr<Job> chancesJob_, hintJob_;
+    uint64_t chancesKey_ = 0, hintKey_ = 0;
+    bool haveChancesKey_ = false, haveHintKey_ = false;
+    bool chancesReady_ = false, hintReady_ = false, hintRequested_ = false, hintOffered_ = false;
+    uint64_t generation_ = 0;
+    tw::opponents::ChanceEstimate chances_;
+    tw::opponents::HintEstimate hint_;
+};
