@@ -1,9 +1,11 @@
-// Where this run's shared files go and how the share layer captures the screen.
+// Where this run's shared files go and how the share layer captures the screen; how
+// much of the machine the win-chance playouts may use.
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/App.h"
 #include "online/share/ShareService.h"
+#include "opponents/ChancesSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +22,8 @@ fs::path CacheDir(const App& app) {
 }  // namespace
 
 void SetUpSharing(App& app) {
+    ChancesSettings::runAllowsPlayouts = !app.options().ephemeral;
+    ChancesSettings::workerThreads = app.options().headless ? 1 : 0;
     tw::share::ShareEnvironment::Configure(app.dataDir(), CacheDir(app),
                                            [&app](const std::string& path, std::string& error) {
                                                return app.Screenshot(path, error);

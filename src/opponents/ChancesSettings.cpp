@@ -3,6 +3,7 @@
 #include "services/Services.h"
 
 bool ChancesSettings::Enabled(bool globalMode) {
+    if (!runAllowsPlayouts) return false;
     if (tw::Prefs::HasKey(kKey)) return tw::Prefs::GetInt(kKey) == 1;
     return !globalMode;
 }

@@ -10,4 +10,9 @@ struct ChancesSettings {
     static bool Enabled(bool globalMode);
     static void Toggle();
     static std::string SwitchText();  // "On" / "Off" for the settings panel
+
+    // Set once at start-up: simulation runs estimate nothing; headless runs keep the
+    // playouts on one worker thread; a window run uses every core but one.
+    static inline bool runAllowsPlayouts = true;
+    static inline int workerThreads = 0;  // 0: every core but one
 };

@@ -1,5 +1,6 @@
 #include "opponents/CoachScript.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -60,7 +61,9 @@ std::shared_ptr<CoachScript::Job> CoachScript::Launch(const MatchState& s, bool 
     job->hint = hint;
     job->state = s;
     job->options.playouts = playouts;
-    job->options.threads = threads;
+    int n = threads >= 0 ? threads : ChancesSettings::workerThreads;
+    if (n == 0) n = std::max(1, int(std::thread::hardware_concurrency()) - 1);  // one core stays with the frames
+    job->options.threads = n;
     job->options.seed = tw::opponents::PositionSeed(s) ^ (hint ? 0x4117ull : 0);
     job->options.cancel = &job->cancel;
     std::thread([job] {

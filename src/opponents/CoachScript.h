@@ -29,7 +29,7 @@ public:
     tw::GameObject* G_HintRing = nullptr;  // world-space ring over the best token
 
     int playouts = 10000;   // per estimate, and per candidate move for the hint
-    int threads = 0;        // 0: every core
+    int threads = -1;       // -1: as the run's settings say; 0: every core
 
     void Update() override;
     void OnDestroy() override;
