@@ -134,4 +134,22 @@ TEST(FacebookManager, SignOutLeavesFacebookAndShowsTheDefaultPicture) {
     EXPECT_NE(avatar->picture->width, 128);  // the person icon again
 }
 
+TEST(FacebookManager, RepliesThatArriveAfterTheMenuIsGoneAreDropped) {
+    ScriptedPlatform platform([](fb::FakeFacebook& f) {
+        f.loggedInAtStart = true;
+        f.holdGraph = true;
+        fb::GraphResult profile;
+        profile.ResultDictionary = {{"id", "10001"}, {"name", "Noor Test"}};
+        f.graphReplies[FBManager::kProfileFields] = profile;
+    });
+    OnlineSession s(FacebookSettings(), json{{"FBLogin", 1}, {"fb_Userid", "10001"}, {"User_Name_String", "Before"}});
+    s->Step(0.5);
+    ASSERT_GE(platform.Calls("Graph " + std::string(FBManager::kProfileFields)), 1u);
+    s->Send({{"cmd", "start_match"}, {"board", "isto5"}, {"players", 2}, {"mode", "computer"}});
+    ASSERT_EQ(FBManager::instance, nullptr);
+    platform.fake->ReleaseGraph();
+    s->Step(0.5);
+    EXPECT_EQ(s->Prefs()["User_Name_String"], "Before");
+}
+
 }  // namespace

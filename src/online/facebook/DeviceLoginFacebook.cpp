@@ -354,27 +354,38 @@ void DeviceLoginFacebook::GraphGet(const std::string& path, GraphDelegate onResu
     std::weak_ptr<int> alive = alive_;
     tw::Services::http->Send(std::move(req), [this, alive, onResult](const tw::HttpResponse& resp) {
         if (alive.expired()) return;
-        GraphResult r;
-        if (resp.ok() && LooksLikePicture(resp)) {
-            auto decoded = tw::DecodeImage(resp.bytes);
-            if (decoded) r.Texture = decoded.picture;
-            else r.Error = decoded.error;
-        } else {
-            const auto j = nlohmann::json::parse(resp.text, nullptr, false);
-            if (j.is_object() && j.contains("error")) {
-                std::string message;
-                ErrorKind(j["error"], &message);
-                r.Error = Scrub(message.empty() ? "the Graph API refused the request" : message);
-            } else if (!resp.ok()) {
-                r.Error = Scrub(resp.error);
-            } else if (j.is_object()) {
-                r.ResultDictionary = j;
-            } else {
-                r.Error = "the Graph API's reply is not a JSON object";
-            }
-        }
+        const GraphResult r = DecodeGraphReply(resp, {token_, clientToken_});
         if (onResult) onResult(r);
     });
+}
+
+GraphResult DeviceLoginFacebook::DecodeGraphReply(const tw::HttpResponse& resp, const std::vector<std::string>& secrets) {
+    auto scrub = [&](std::string text) {
+        for (const std::string& secret : secrets)
+            for (size_t at; !secret.empty() && (at = text.find(secret)) != std::string::npos;)
+                text.replace(at, secret.size(), "***");
+        return text;
+    };
+    GraphResult r;
+    if (resp.ok() && LooksLikePicture(resp)) {
+        auto decoded = tw::DecodeImage(resp.bytes);
+        if (decoded) r.Texture = decoded.picture;
+        else r.Error = decoded.error;
+        return r;
+    }
+    const auto j = nlohmann::json::parse(resp.text, nullptr, false);
+    if (j.is_object() && j.contains("error")) {
+        std::string message;
+        ErrorKind(j["error"], &message);
+        r.Error = scrub(message.empty() ? "the Graph API refused the request" : message);
+    } else if (!resp.ok()) {
+        r.Error = scrub(resp.error);
+    } else if (j.is_object()) {
+        r.ResultDictionary = j;
+    } else {
+        r.Error = "the Graph API's reply is not a JSON object";
+    }
+    return r;
 }
 
 void DeviceLoginFacebook::LogOut() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "online/facebook/FacebookSdk.h"
+#include "services/HttpClient.h"
 
 namespace fb {
 
@@ -44,6 +45,10 @@ public:
     std::string VerificationUri() const override { return verificationUri_; }
     double SecondsLeft() const override;
     void CancelSignIn() override;
+
+    // A Graph API reply as the game reads it: a picture when it is an image,
+    // otherwise a JSON object or an error text (with `secrets` taken out).
+    static GraphResult DecodeGraphReply(const tw::HttpResponse& response, const std::vector<std::string>& secrets = {});
 
     // Where the stored access token lives in the credential storage.
     static constexpr const char* kTokenKey = "fb_access_token";

@@ -73,7 +73,13 @@ void FBManager::StartPictureDownload(const std::string& fbId) {
 }
 
 void FBManager::InitSdk() {
-    if (auto* sdk = Sdk()) sdk->Init([this] { InitCallback(); }, [this](bool shown) { OnHideUnity(shown); });
+    std::weak_ptr<int> alive = alive_;
+    if (auto* sdk = Sdk())
+        sdk->Init(
+            [this, alive] {
+                if (!alive.expired()) InitCallback();
+            },
+            &FBManager::OnHideUnity);
 }
 
 void FBManager::Awake() {
@@ -97,8 +103,8 @@ void FBManager::InitCallback() {
     if (sdk->IsInitialized()) sdk->ActivateApp();
     else SetStatus("Failed to Initialize the Facebook SDK");
     if (sdk->IsLoggedIn()) {
-        sdk->GraphGet(kProfileFields, [this](const fb::GraphResult& r) { DispName(r); });
-        sdk->GraphGet(std::string("me/") + kPictureSize, [this](const fb::GraphResult& r) { GetPicture(r); });
+        sdk->GraphGet(kProfileFields, Guard<const fb::GraphResult&>(&FBManager::DispName));
+        sdk->GraphGet(std::string("me/") + kPictureSize, Guard<const fb::GraphResult&>(&FBManager::GetPicture));
     } else {
         SetStatus("Please login to continue.");
     }
@@ -115,8 +121,7 @@ void FBManager::LoginWithFB(bool fromInitCallback) {
     fb::FacebookSdk* sdk = Sdk();
     if (!sdk) return;
     if (sdk->IsInitialized()) {
-        sdk->LogInWithReadPermissions({"public_profile", "email"},
-                                      [this](const fb::LoginResult* r) { HandleResult(r); });
+        sdk->LogInWithReadPermissions({"public_profile", "email"}, Guard<const fb::LoginResult*>(&FBManager::HandleResult));
     } else if (fromInitCallback) {
         // The initialisation that just ended failed: trying again from its own
         // callback would go round for ever. The button tries again.
@@ -165,8 +170,8 @@ void FBManager::HandleResult(const fb::LoginResult* result) {
     }
     fb::FacebookSdk* sdk = Sdk();
     if (!sdk) return;
-    sdk->GraphGet("/me/picture", [this](const fb::GraphResult& r) { GetPicture(r); });
-    sdk->GraphGet(kProfileFields, [this](const fb::GraphResult& r) { DispName(r); });
+    sdk->GraphGet("/me/picture", Guard<const fb::GraphResult&>(&FBManager::GetPicture));
+    sdk->GraphGet(kProfileFields, Guard<const fb::GraphResult&>(&FBManager::DispName));
 }
 
 void FBManager::DispName(const fb::GraphResult& result) {

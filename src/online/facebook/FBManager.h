@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "online/facebook/FacebookSdk.h"
@@ -39,7 +40,8 @@ public:
     void LogoutFromFB();
     void IsAlreadyLoginOrNot();
     void InitCallback();
-    void OnHideUnity(bool isGameShown);
+    // Game time runs while the game shows and stops while a sign-in screen covers it.
+    static void OnHideUnity(bool isGameShown);
     void HandleResult(const fb::LoginResult* result);
     void DispName(const fb::GraphResult& result);
     void GetPicture(const fb::GraphResult& result);
@@ -55,4 +57,14 @@ private:
     void ShowPicture(const tw::Picture& picture);
     void StartPictureDownload(const std::string& fbId);
     fb::FacebookSdk* Sdk() const;
+    // Wraps a platform callback so it does nothing once this manager is gone
+    // (the platform outlives the menu scene).
+    template <class Arg>
+    std::function<void(Arg)> Guard(void (FBManager::*method)(Arg)) {
+        std::weak_ptr<int> alive = alive_;
+        return [this, alive, method](Arg a) {
+            if (!alive.expired()) (this->*method)(a);
+        };
+    }
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -23,7 +23,7 @@ void FakeFacebook::LogInWithReadPermissions(const std::vector<std::string>& perm
 
 void FakeFacebook::GraphGet(const std::string& path, GraphDelegate onResult) {
     calls.push_back("Graph " + path);
-    later_.push_back([this, path, onResult] {
+    (holdGraph ? held_ : later_).push_back([this, path, onResult] {
         GraphResult r;
         if (auto it = graphReplies.find(path); it != graphReplies.end()) r = it->second;
         else r.Error = "no scripted reply for " + path;
@@ -34,6 +34,12 @@ void FakeFacebook::GraphGet(const std::string& path, GraphDelegate onResult) {
 void FakeFacebook::LogOut() {
     calls.push_back("LogOut");
     loggedIn_ = false;
+}
+
+void FakeFacebook::ReleaseGraph() {
+    holdGraph = false;
+    for (auto& fn : held_) later_.push_back(std::move(fn));
+    held_.clear();
 }
 
 void FakeFacebook::Tick(double) {

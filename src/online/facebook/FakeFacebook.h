@@ -35,6 +35,10 @@ public:
     double SecondsLeft() const override { return 0; }
     void CancelSignIn() override {}
 
+    // While set, Graph replies wait until ReleaseGraph().
+    bool holdGraph = false;
+    void ReleaseGraph();
+
     std::vector<std::string> lastPermissions;
     HideDelegate onHide;
 
@@ -42,6 +46,7 @@ private:
     bool initialized_ = false;
     bool loggedIn_ = false;
     std::vector<std::function<void()>> later_;
+    std::vector<std::function<void()>> held_;
 };
 
 }  // namespace fb
