@@ -3,8 +3,12 @@
 
 #include "platform/Component.h"
 
+#include <string>
+
 namespace tw {
 class GameObject;
+class UiButton;
+class UiImage;
 class UiText;
 }  // namespace tw
 
@@ -20,6 +24,19 @@ public:
     tw::GameObject* loseHeader = nullptr;
     tw::GameObject* glowBg = nullptr;
     tw::GameObject* plainHeader = nullptr;  // shown where no mode sets a header
+    // Look only: each row's stripe takes its seat's colour, the header says the
+    // player's place, the coins line what a global match paid, and Play again shows
+    // whether the wallet covers the same bet once more.
+    std::array<tw::UiImage*, 4> rowStripes{};
+    std::array<tw::UiImage*, 4> rowDots{};
+    tw::UiText* coinsWon = nullptr;
+    tw::UiButton* playAgain = nullptr;
+    tw::UiText* playAgainNote = nullptr;
+    // Tells whether the mode's bet is covered for another match (set by the scene).
+    static bool (*canPlayAgain)();
+
+    // "1st", "2nd", "3rd", "4th".
+    static std::string Ordinal(int place);
 
     // Row heights the layout moves rows to (canvas units).
     static constexpr float kThreeSeatRow1Y = 121;
@@ -30,6 +47,13 @@ public:
     void Awake() override;
     // Lays the rows out for the stored player count.
     void Start() override;
+    // Dresses the panel the frame the match ends.
+    void LateUpdate() override;
     // Sets the header, pays the win bonus and asks for an interstitial.
     void WinLoseGame(bool winStatus);
+
+private:
+    void Dress();
+    bool dressed_ = false;
+    int coinsAtStart_ = 0;
 };

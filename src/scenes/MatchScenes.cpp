@@ -16,6 +16,7 @@
 #include "match/MatchNotes.h"
 #include "match/TurnLabel.h"
 #include "menus/Button_Handler.h"
+#include "menus/PlayAgain.h"
 #include "scenes/SeatPanels.h"
 #include "online/ads/GoogleAdMobController.h"
 #include "opponents/ComputerAI.h"
@@ -25,6 +26,7 @@
 #include "platform/Scene.h"
 #include "services/Services.h"
 #include "platform/Sprite.h"
+#include "platform/UiButton.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 #include "scenes/ConnectionPopup.h"
@@ -272,22 +274,25 @@ void BuildResultPanel(GameObject* canvas, GameController* gc, Button_Handler* bh
     result->glowBg = glow;
     GameObject* card = kit::Card(panel, "Card", {0, 0}, {900, 980});
     kit::Image(card, "Crown", {0, 375}, {190, 190}, boardart::Crown(true));
-    GameObject* win = kit::Text(card, "winHeader", {0, 235}, {820, 120}, "You Win!", 96, Color::Hex(0xe09a00), true);
-    GameObject* lose = kit::Text(card, "loseHeader", {0, 235}, {820, 120}, "You Lose", 96, kit::color::Danger, true);
+    // Header colours dark enough to read on the white card.
+    GameObject* win = kit::Text(card, "winHeader", {0, 235}, {820, 120}, "You won!", 96, Color::Hex(0x1b7f45), true);
+    GameObject* lose = kit::Text(card, "loseHeader", {0, 235}, {820, 120}, "You lose", 96, Color::Hex(0xb3302f), true);
     GameObject* plain = kit::Text(card, "Header", {0, 235}, {820, 120}, "Game Over", 96, kit::color::Ink, true);
     win->SetActive(false);
     lose->SetActive(false);
     result->winHeader = win;
     result->loseHeader = lose;
     result->plainHeader = plain;
-    kit::Text(card, "Subtitle", {0, 158}, {820, 60}, "Finishing order", 44, kit::color::InkSoft);
+    result->coinsWon = kit::Text(card, "CoinsWon", {0, 150}, {820, 64}, "", 52, Color::Hex(0x8a5a00), true)->Get<tw::UiText>();
+    result->coinsWon->gameObject()->SetActive(false);
+    kit::Text(card, "Subtitle", {0, 92}, {820, 50}, "Finishing order", 40, kit::color::InkSoft);
 
     // Rows as designed for four seats; GameOverScript moves them for two and three.
     GameObject* rows = card->AddChild("Rows");
-    rows->localPosition = {0, -180, 0};
+    rows->localPosition = {0, -200, 0};
     static constexpr float kRowY[4] = {260, 170, 80, -10};
     static const char* const kLabel[4] = {"1st", "2nd", "3rd", "Last"};
-    static constexpr Color kLabelColor[4] = {Color::Hex(0xe09a00), Color::Hex(0x8b95a8), Color::Hex(0xc0713a),
+    static constexpr Color kLabelColor[4] = {Color::Hex(0x8a5a00), Color::Hex(0x4a5263), Color::Hex(0x8a4a1c),
                                              Color::Hex(0x5b6285)};
     for (int i = 0; i < 4; ++i) {
         GameObject* label = kit::Text(rows, "Place" + std::to_string(i), {-290, kRowY[i]}, {160, 70}, kLabel[i], 48,
@@ -296,13 +301,23 @@ void BuildResultPanel(GameObject* canvas, GameController* gc, Button_Handler* bh
         GameObject* stripe = kit::Image(label, "RowBack", {290, 0}, {760, 80}, tw::Art::RoundRect(760, 80, 36),
                                         kit::color::CardAlt);
         stripe->drawBeforeParent = true;
+        result->rowStripes[size_t(i)] = stripe->Get<tw::UiImage>();
+        // A disc of the seat's colour at the row's end.
+        GameObject* dot = kit::Image(stripe, "SeatDot", {330, 0}, {44, 44}, tw::Art::Circle(64), Color(0, 0, 0, 0));
+        result->rowDots[size_t(i)] = dot->Get<tw::UiImage>();
         GameObject* name = kit::Text(rows, "Name" + std::to_string(i), {70, kRowY[i]}, {520, 70}, "", 50, kit::color::Ink,
                                      true, tw::TextAlign::Left);
         result->WinnerFrontTextList[size_t(i)] = label->Get<tw::UiText>();
         result->WinnerTextList[size_t(i)] = name->Get<tw::UiText>();
     }
-    kit::Button(card, "HomeBtn", {0, -360}, {460, 140}, "Main menu", kit::ButtonStyle::Success, [bh] { bh->OnClickHome(); },
-                58);
+    GameObject* again = kit::Button(card, "PlayAgainBtn", {-205, -370}, {390, 140}, "Play again", kit::ButtonStyle::Success,
+                                    [] { play_again::Start(); }, 54);
+    result->playAgain = again->Get<tw::UiButton>();
+    result->playAgainNote = kit::Text(card, "PlayAgainNote", {-205, -460}, {420, 44}, "", 32, kit::color::InkSoft)->Get<tw::UiText>();
+    result->playAgainNote->gameObject()->SetActive(false);
+    GameOverScript::canPlayAgain = [] { return play_again::Affordable(); };
+    kit::Button(card, "HomeBtn", {205, -370}, {390, 140}, "Main menu", kit::ButtonStyle::Neutral, [bh] { bh->OnClickHome(); },
+                54);
     panel->localScale = {0, 0, 0};
     gc->GameOverPanel = panel;
 }
