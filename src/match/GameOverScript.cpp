@@ -101,11 +101,11 @@ void GameOverScript::Dress() {
     for (tw::GameObject* h : {winHeader, loseHeader, plainHeader})
         if (h)
             if (auto* t = h->Get<tw::UiText>()) t->text = moment;
-    if (!global && plainHeader && place == 0 && !mode.VsLocalMode) {
-        // Against the computer a win gets the winning look too.
-        plainHeader->SetActive(false);
-        if (winHeader) winHeader->SetActive(true);
-        if (glowBg) glowBg->SetActive(true);
+    if (!global && plainHeader && place == 0 && !mode.VsLocalMode && winHeader) {
+        // Against the computer the headers stay as they are; a win still reads as one.
+        auto* plain = plainHeader->Get<tw::UiText>();
+        auto* won = winHeader->Get<tw::UiText>();
+        if (plain && won) plain->color = won->color;
     }
     if (coinsWon) {
         coinsWon->gameObject()->SetActive(global);
