@@ -296,18 +296,14 @@ rules::FlowStep GameController::Play(const rules::Event& e) {
 
 void GameController::Schedule(const rules::FlowStep& r) {
     for (int i = 0; i < r.count; ++i) {
-        const rules::FollowUp f = r.next[size_t(i)];
         rules::Event e;
-        e.kind = f.kind;
+        e.kind = r.next[size_t(i)];
         e.serial = r.serial;
-        switch (f.kind) {
-            case rules::FlowEvent::ComputerDecision:
-                Invoke(rules::FlowEventName(f.kind), f.delay, [this, e] { Decide(e); });
-                break;
-            default:
-                Invoke(rules::FlowEventName(f.kind), f.delay, [this, e] { Play(e); });
-                break;
-        }
+        const double delay = rules::FlowDelayMs(e.kind) / 1000.0;
+        if (e.kind == rules::FlowEvent::ComputerDecision)
+            Invoke(rules::FlowEventName(e.kind), delay, [this, e] { Decide(e); });
+        else
+            Invoke(rules::FlowEventName(e.kind), delay, [this, e] { Play(e); });
     }
 }
 
@@ -491,7 +487,7 @@ void GameController::ShowMoveComplete(const rules::MoveCompleteResult& r, int se
 bool GameController::CanSkip() const {
     const auto& s = match;
     return s.b_CanRollDice && !s.b_IsTokenMoving && !s.b_GameOver && s.seats.HumanRolls(s.i_TurnNo) &&
-           (s.phase == rules::TurnPhase::AwaitRoll || s.phase == rules::TurnPhase::HandingOver);
+           s.phase == rules::TurnPhase::AwaitRoll;
 }
 
 bool GameController::SkipTurn() { return Play({rules::FlowEvent::Skip}).acted; }

@@ -54,14 +54,14 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
     MatchState before = s;
 #endif
     FlowTimeline timeline;
-    timeline.Add(BeginMatch(s));
+    timeline.Add(BeginMatch(s), /*presentation=*/false);
     while (!timeline.Empty()) {
         Event e = timeline.Pop();
         if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) break;
         if (e.kind == FlowEvent::ComputerDecision)
             e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, /*allowSeat0=*/true).token) : -1;
         const FlowStep r = Advance(s, board, e, dice);
-        timeline.Add(r);
+        timeline.Add(r, /*presentation=*/false);
         if (r.Has(effect::Rolled)) {
             ++rec.rolls;
             rec.sixes += r.value == 6;
@@ -75,11 +75,11 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
             // first captured token is home, 1 s later.
             const StepResult walk = WalkToken(s, board, r.moveSeat, r.moveToken);
             if (walk.kind == StepKind::Nothing) break;  // a pick that cannot move would stall the game
-            double completesIn = 0;
+            int completesInMs = 0;
             if (walk.kind == StepKind::EndLanding && !KillToken(s, ctx, r.moveSeat, r.moveToken).CompletesAtOnce())
-                completesIn = 1.0;
+                completesInMs = 1000;
             Event done{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0};
-            timeline.AddEvent(done, completesIn);
+            timeline.AddEvent(done, completesInMs);
         }
         if (r.Has(effect::MoveCompleted)) {
             if (rec.firstSeat < 0 && s.WinnerList.count > 0) {

@@ -26,7 +26,7 @@ MatchState State(ModeFlags mode, int players, int turn, int dice, Positions p, T
     s.seats = MakeFlowSeats(mode, computerSeat0);
     s.phase = phase;
     s.turnOwner = int8_t(turn);
-    s.b_CanRollDice = phase == TurnPhase::AwaitRoll || phase == TurnPhase::HandingOver;
+    s.b_CanRollDice = phase == TurnPhase::AwaitRoll;
     return s;
 }
 
@@ -39,7 +39,7 @@ struct Faces {
 std::string Describe(const FlowStep& r) {
     std::string out;
     for (int i = 0; i < r.count; ++i)
-        out += std::string(FlowEventName(r.next[size_t(i)].kind)) + "@" + std::to_string(r.next[size_t(i)].delay) + " ";
+        out += std::string(FlowEventName(r.next[size_t(i)])) + "@" + std::to_string(FlowDelay(r.next[size_t(i)])) + " ";
     return out;
 }
 
@@ -75,11 +75,10 @@ TEST(TurnFlow, EventsGivePhaseDelaysAndEffects) {
         {"a human seat's selection: highlight, turn skip, automatic move", State(Local(), 2, 0, 3, two, P::Rolled),
          {E::SelectionPass}, 0, true, P::Choosing, fx::SelectionStarted,
          {{E::SelectionShown, 0.2f}, {E::TurnSkip, 0.21f}, {E::AutomaticMove, 0.3f}}, 0},
-        {"a computer seat's selection: highlight, decision", State(Computer(), 2, 2, 3, home, P::Rolled),
-         {E::SelectionPass}, 0, true, P::Choosing, fx::SelectionStarted,
-         {{E::SelectionShown, 0.2f}, {E::ComputerDecision, 0.3f}}, 2},
+        {"a computer seat's selection: the decision", State(Computer(), 2, 2, 3, home, P::Rolled),
+         {E::SelectionPass}, 0, true, P::Choosing, fx::SelectionStarted, {{E::ComputerDecision, 0.3f}}, 2},
         {"the turn skip passes when nothing can move and hands over", State(Computer(), 2, 0, 3, home, P::Choosing),
-         {E::TurnSkip}, 0, true, P::HandingOver, fx::TurnSkipped | fx::HandedOver | fx::TurnStarted,
+         {E::TurnSkip}, 0, true, P::AwaitRoll, fx::TurnSkipped | fx::HandedOver | fx::TurnStarted,
          {{E::ChangePosition, 0.1f}, {E::ComputerRoll, 2.0f}}, 2},
         {"the turn skip keeps the turn when a token can move", State(Local(), 2, 0, 3, one, P::Choosing),
          {E::TurnSkip}, 0, true, P::Choosing, 0, {}, 0},
@@ -90,20 +89,20 @@ TEST(TurnFlow, EventsGivePhaseDelaysAndEffects) {
         {"the computer's pick starts its move", State(Computer(), 2, 2, 6, home, P::Choosing),
          {E::ComputerDecision, -1, 0}, 0, true, P::Moving, fx::MoveStarted, {}, 2},
         {"no pick: the computer's turn passes", State(Computer(), 2, 2, 3, home, P::Choosing),
-         {E::ComputerDecision, -1, -1}, 0, true, P::HandingOver, fx::TurnSkipped | fx::HandedOver | fx::TurnStarted,
+         {E::ComputerDecision, -1, -1}, 0, true, P::AwaitRoll, fx::TurnSkipped | fx::HandedOver | fx::TurnStarted,
          {{E::ChangePosition, 0.1f}}, 0},
         {"a touch on a selectable token once its highlight has grown", State(Local(), 2, 0, 3, two, P::Choosing),
          {E::Touch, 0, 1}, 0, true, P::Moving, fx::MoveStarted, {}, 0},
         {"a completed move without a six passes the turn", State(Local(), 2, 0, 3, one, P::Moving),
-         {E::MoveComplete, 0, 0}, 0, true, P::HandingOver, fx::MoveCompleted | fx::HandedOver,
+         {E::MoveComplete, 0, 0}, 0, true, P::AwaitRoll, fx::MoveCompleted | fx::HandedOver,
          {{E::ChangePosition, 0.1f}}, 2},
         {"a completed move with a six keeps it", State(Computer(), 2, 2, 6, Only(2, {7, H, H, H}), P::Moving),
-         {E::MoveComplete, 2, 0}, 0, true, P::HandingOver, fx::MoveCompleted | fx::HandedOver | fx::TurnStarted,
+         {E::MoveComplete, 2, 0}, 0, true, P::AwaitRoll, fx::MoveCompleted | fx::HandedOver | fx::TurnStarted,
          {{E::ChangePosition, 0.1f}, {E::ComputerRoll, 2.0f}}, 2},
-        {"the dice and the turn marker follow the hand-over", State(Local(), 2, 2, 3, home, P::HandingOver),
+        {"the dice and the turn marker follow the hand-over", State(Local(), 2, 2, 0, home, P::AwaitRoll),
          {E::ChangePosition}, 0, true, P::AwaitRoll, fx::PositionChanged, {}, 2},
         {"Skip before rolling hands the turn over", State(Computer(), 4, 0, 0, home, P::AwaitRoll), {E::Skip}, 0, true,
-         P::HandingOver, fx::Skipped | fx::HandedOver | fx::TurnStarted,
+         P::AwaitRoll, fx::Skipped | fx::HandedOver | fx::TurnStarted,
          {{E::ChangePosition, 0.1f}, {E::ComputerRoll, 2.0f}}, 1},
         {"no Skip once the seat has rolled", State(Local(), 2, 0, 3, two, P::Choosing), {E::Skip}, 0, false,
          P::Choosing, 0, {}, 0},
@@ -129,8 +128,8 @@ TEST(TurnFlow, EventsGivePhaseDelaysAndEffects) {
         EXPECT_EQ(s.i_TurnNo, c.turnAfter);
         ASSERT_EQ(size_t(r.count), c.next.size()) << Describe(r);
         for (size_t i = 0; i < c.next.size(); ++i) {
-            EXPECT_EQ(r.next[i].kind, c.next[i].first) << Describe(r);
-            EXPECT_FLOAT_EQ(r.next[i].delay, c.next[i].second) << Describe(r);
+            EXPECT_EQ(r.next[i], c.next[i].first) << Describe(r);
+            EXPECT_FLOAT_EQ(FlowDelay(r.next[i]), c.next[i].second) << Describe(r);
         }
         if (r.Has(fx::Rolled)) {
             EXPECT_EQ(r.value, c.face);
@@ -188,8 +187,8 @@ TEST(TurnFlow, MatchStart) {
         EXPECT_EQ(int(r.phase), int(TurnPhase::AwaitRoll));
         ASSERT_EQ(r.count, computerSeat0 ? 1 : 0);
         if (computerSeat0) {
-            EXPECT_EQ(r.next[0].kind, FlowEvent::ComputerRoll);
-            EXPECT_FLOAT_EQ(r.next[0].delay, 2.0f);
+            EXPECT_EQ(r.next[0], FlowEvent::ComputerRoll);
+            EXPECT_FLOAT_EQ(FlowDelay(r.next[0]), 2.0f);
         }
     }
 }

@@ -43,7 +43,6 @@ struct FinishingOrder {
 // Where the turn of the seat to move stands (the turn flow's phase, match/TurnFlow.h).
 enum class TurnPhase : uint8_t {
     AwaitRoll,    // the seat to move has not rolled in this turn yet
-    HandingOver,  // just handed over; the dice and the turn marker follow 0.1 s later (may roll already)
     Rolled,       // the dice is rolling; the selection pass is due
     Choosing,     // the selection is shown; a touch, the automatic move or the computer picks
     Moving,       // a token walks, or its captures go home

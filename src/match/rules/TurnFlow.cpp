@@ -36,7 +36,7 @@ FlowStep BeginMatch(MatchState& s) {
     r.acted = true;
     s.phase = TurnPhase::AwaitRoll;
     s.turnOwner = int8_t(s.i_TurnNo);
-    if (s.seats.rollSeats & 1) r.Then(FlowEvent::ComputerRoll, kComputerRollDelay);
+    if (s.seats.rollSeats & 1) r.Then(FlowEvent::ComputerRoll);
     r.phase = s.phase;
     r.serial = s.turnSerial;
     return r;

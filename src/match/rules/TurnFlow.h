@@ -37,6 +37,11 @@ inline constexpr int kFlowEventCount = 11;
 // The name the game gives the delayed call of an event ("M_Home_Count", "Turn_Skip"..).
 const char* FlowEventName(FlowEvent e);
 
+// Whether a step only has the view play something (the dice and the turn marker
+// following a hand-over) and changes nothing in the state: a caller without a view
+// may leave it out.
+constexpr bool IsPresentationStep(FlowEvent e) { return e == FlowEvent::ChangePosition; }
+
 // Whether an event is a delayed step of some turn (and so may be stale).
 constexpr bool IsDelayedStep(FlowEvent e) {
     return e != FlowEvent::HumanRoll && e != FlowEvent::Touch && e != FlowEvent::MoveComplete &&
@@ -49,14 +54,6 @@ struct Event {
     int8_t token = -1;    // Touch, MoveComplete: its list index; ComputerDecision: the pick, -1 for none
     uint16_t serial = 0;  // delayed steps: the turn serial they were scheduled in
 };
-
-// Seconds of the turn cycle.
-inline constexpr float kSelectionDelay = 0.5f;       // roll -> selection pass
-inline constexpr float kHighlightSeconds = 0.2f;     // selection pass -> tokens touchable
-inline constexpr float kTurnSkipDelay = 0.21f;       // selection pass -> turn skip (human seats)
-inline constexpr float kFollowUpDelay = 0.3f;        // selection pass -> automatic move / computer decision
-inline constexpr float kChangePositionDelay = 0.1f;  // hand-over -> dice and turn marker move
-inline constexpr float kComputerRollDelay = 2.0f;    // computer seat's turn start -> its roll
 
 // What the view plays, as bits of FlowStep::effects.
 namespace effect {
@@ -72,18 +69,30 @@ inline constexpr uint16_t Skipped = 1u << 8;           // the player passed: its
 inline constexpr uint16_t TurnSkipped = 1u << 9;       // no token could move: the turn passed
 }  // namespace effect
 
-struct FollowUp {
-    FlowEvent kind = FlowEvent::SelectionPass;
-    float delay = 0;  // seconds from now
-};
+// The delay of a follow-up step, in seconds and in whole milliseconds (the delays of
+// the turn cycle are whole milliseconds, which lets clock-free callers order them
+// without floating point).
+constexpr int FlowDelayMs(FlowEvent e) {
+    switch (e) {
+        case FlowEvent::SelectionPass: return 500;
+        case FlowEvent::SelectionShown: return 200;
+        case FlowEvent::TurnSkip: return 210;
+        case FlowEvent::AutomaticMove: return 300;
+        case FlowEvent::ComputerDecision: return 300;
+        case FlowEvent::ChangePosition: return 100;
+        case FlowEvent::ComputerRoll: return 2000;
+        default: return 0;
+    }
+}
+constexpr float FlowDelay(FlowEvent e) { return float(FlowDelayMs(e)) / 1000.0f; }
 
 struct FlowStep {
     bool acted = false;  // false: refused by its gate, or a stale step of an earlier turn
     TurnPhase phase = TurnPhase::AwaitRoll;
     uint16_t effects = 0;
     uint16_t serial = 0;  // stamp for the follow-ups
-    uint8_t count = 0;    // follow-ups in next, by rising delay
-    std::array<FollowUp, 3> next{};
+    uint8_t count = 0;    // follow-ups in next, by rising delay (FlowDelay)
+    std::array<FlowEvent, 3> next{};
     int8_t value = 0;  // Rolled: the face shown
     int8_t moveSeat = -1, moveToken = -1;        // MoveStarted
     uint8_t skipped = 0;                         // WinnersSkipped: how many finished seats
@@ -92,7 +101,7 @@ struct FlowStep {
     MoveCompleteResult completed;                // MoveCompleted
 
     bool Has(uint16_t e) const { return (effects & e) != 0; }
-    void Then(FlowEvent kind, float delay) { next[count++] = FollowUp{kind, delay}; }
+    void Then(FlowEvent kind) { next[count++] = kind; }
 };
 
 // Who plays which seat, from the mode and whether the computer plays seat 0 too.
@@ -114,49 +123,51 @@ FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& d
 
 // The follow-ups of steps for callers without a clock: a small queue kept in time
 // order (ties in the order they were added), each stamped with its step's serial.
+// Events are taken from the front; the queue empties itself when all are taken.
 class FlowTimeline {
 public:
-    struct Due {
-        double at;
-        Event event;
-    };
-    void Add(const FlowStep& r) {
-        for (int i = 0; i < r.count; ++i) Add(r.next[size_t(i)].kind, r.next[size_t(i)].delay, r.serial);
+    // The follow-ups of a step; `presentation`: also the steps only a view plays.
+    void Add(const FlowStep& r, bool presentation = true) {
+        for (int i = 0; i < r.count; ++i) {
+            if (!presentation && IsPresentationStep(r.next[size_t(i)])) continue;
+            Event e;
+            e.kind = r.next[size_t(i)];
+            e.serial = r.serial;
+            AddEvent(e, FlowDelayMs(e.kind));
+        }
     }
-    void Add(FlowEvent kind, float delay, uint16_t serial) {
-        Event e;
-        e.kind = kind;
-        e.serial = serial;
-        Insert(Due{now_ + double(delay), e});
-    }
-    // An event that carries its own data (a walk's end) after `delay` seconds.
-    void AddEvent(const Event& e, double delay) { Insert(Due{now_ + delay, e}); }
-    bool Empty() const { return count_ == 0; }
-    int Size() const { return count_; }
-    double Now() const { return now_; }
-    // The earliest due event; the timeline's time moves to it.
-    Event Pop() {
-        const Due d = due_[0];
-        for (int i = 1; i < count_; ++i) due_[size_t(i - 1)] = due_[size_t(i)];
-        --count_;
-        now_ = d.at;
-        return d.event;
-    }
-
-private:
-    void Insert(const Due& d) {
+    // An event that carries its own data (a walk's end) after `delayMs` milliseconds.
+    void AddEvent(const Event& e, int delayMs) {
         if (count_ == int(due_.size())) return;  // the turn cycle never has this many steps pending
+        const int64_t at = now_ + delayMs;
         int i = count_;
-        while (i > 0 && due_[size_t(i - 1)].at > d.at) {
+        while (i > 0 && due_[size_t(i - 1)].at > at) {
             due_[size_t(i)] = due_[size_t(i - 1)];
             --i;
         }
-        due_[size_t(i)] = d;
+        due_[size_t(i)] = Due{at, e};
         ++count_;
     }
+    bool Empty() const { return head_ == count_; }
+    double Now() const { return double(now_) / 1000.0; }
+    // The earliest due event; the timeline's time moves to it.
+    Event Pop() {
+        const Due& d = due_[size_t(head_++)];
+        now_ = d.at;
+        const Event e = d.event;
+        if (head_ == count_) head_ = count_ = 0;
+        return e;
+    }
+
+private:
+    struct Due {
+        int64_t at;  // milliseconds
+        Event event;
+    };
     std::array<Due, 8> due_{};
+    int head_ = 0;
     int count_ = 0;
-    double now_ = 0;
+    int64_t now_ = 0;
 };
 
 }  // namespace tw::match

@@ -10,7 +10,7 @@ inline void Roll(MatchState& s, FlowStep& r, Dice&& dice) {
     r.value = int8_t(RollDice(s, dice));
     r.effects |= effect::Rolled;
     s.phase = TurnPhase::Rolled;
-    r.Then(FlowEvent::SelectionPass, kSelectionDelay);
+    r.Then(FlowEvent::SelectionPass);
 }
 
 inline void StartMove(MatchState& s, FlowStep& r, int seat, int token) {
@@ -39,13 +39,13 @@ inline void PassOn(MatchState& s, const BoardData& board, FlowStep& r) {
         s.turnOwner = int8_t(seat);
     }
     s.b_SelectionShown = false;
-    s.phase = TurnPhase::HandingOver;
-    r.Then(FlowEvent::ChangePosition, kChangePositionDelay);
+    s.phase = TurnPhase::AwaitRoll;
+    r.Then(FlowEvent::ChangePosition);
     if (s.seats.turnStarts) {
         RefreshTokenCellNo(s, board);
         r.effects |= effect::TurnStarted;
         if ((s.seats.rollSeats >> seat & 1) && !s.b_PlayerWin[size_t(seat)])
-            r.Then(FlowEvent::ComputerRoll, kComputerRollDelay);
+            r.Then(FlowEvent::ComputerRoll);
     }
 }
 
@@ -60,7 +60,7 @@ inline void TurnSkip(MatchState& s, const BoardData& board, FlowStep& r) {
 }  // namespace flow_detail
 
 template <class Dice>
-inline FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice) {
+[[gnu::always_inline]] inline FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice) {
     FlowStep r;
     if (IsDelayedStep(e.kind) && e.serial != s.turnSerial) {
         r.phase = s.phase;
@@ -92,12 +92,13 @@ inline FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, D
             SelectionPass(s);
             r.effects |= effect::SelectionStarted;
             s.phase = TurnPhase::Choosing;
-            r.Then(FlowEvent::SelectionShown, kHighlightSeconds);
             if (s.seats.decisionSeats >> seat & 1) {
-                r.Then(FlowEvent::ComputerDecision, kFollowUpDelay);
+                // The computer's own tokens never take a touch: no highlight to wait for.
+                r.Then(FlowEvent::ComputerDecision);
             } else {
-                r.Then(FlowEvent::TurnSkip, kTurnSkipDelay);
-                r.Then(FlowEvent::AutomaticMove, kFollowUpDelay);
+                r.Then(FlowEvent::SelectionShown);
+                r.Then(FlowEvent::TurnSkip);
+                r.Then(FlowEvent::AutomaticMove);
             }
             CheckWinLockForToken(s);
             break;
@@ -137,13 +138,12 @@ inline FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, D
             flow_detail::PassOn(s, board, r);
             break;
         case FlowEvent::ChangePosition:
-            if (s.phase == TurnPhase::HandingOver) s.phase = TurnPhase::AwaitRoll;
-            r.effects |= effect::PositionChanged;
+            r.effects |= effect::PositionChanged;  // presentation only: the state stays as it is
             break;
         case FlowEvent::Skip:
             // Only the seat whose turn it is, played here, before it has rolled.
             if (!s.b_CanRollDice || s.b_IsTokenMoving || s.b_GameOver || !s.seats.HumanRolls(seat) ||
-                (s.phase != TurnPhase::AwaitRoll && s.phase != TurnPhase::HandingOver)) {
+                s.phase != TurnPhase::AwaitRoll) {
                 r.acted = false;
                 break;
             }
