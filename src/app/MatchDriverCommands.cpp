@@ -8,6 +8,7 @@
 #include "match/CellController.h"
 #include "match/DiceAnimationScript.h"
 #include "match/GameController.h"
+#include "match/MatchConfig.h"
 #include "match/TokenController.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -195,6 +196,7 @@ TW_DRIVER_COMMAND("start_match", [](const json& req, App& app) {
     std::string scene = "VsComputerLudo";
     if (board == "isto5") scene = mode == "local" ? "GameScene5" : "VsComputer5";
     else if (board == "isto7") scene = "VsComputer7";
+    MatchConfig::Hand(MatchConfig::FromStoredChoice());
     e.LoadScene(scene);
     e.Frame(1.0 / 60.0);  // the load happens at the end of this frame
     // Two more frames: the match start creates the tokens, then the tokens start.

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "match/GameManager.h"
 #include "match/GameController.h"
+#include "match/MatchConfig.h"
 #include "opponents/ComputerAI.h"
 #include "opponents/PlayerManagerClass.h"
 #include "platform/AudioDevice.h"
@@ -57,14 +58,13 @@ SimSummary RunSceneSimulation(const SimOptions& options) {
 
     int64_t totalTurns = 0, totalSixes = 0, firstFinishRolls = 0, firstFinishMatches = 0;
     for (int m = 0; m < options.matches; ++m) {
-        e.random.Seed(options.seed * 1000003ull + uint64_t(m));
+        // Each match's dice run on its own stream, seeded as the core simulator seeds it.
+        const uint64_t matchSeed = options.seed * 1000003ull + uint64_t(m);
+        e.random.Seed(matchSeed);
+        MatchConfig config = MatchConfig::FromStoredChoice();
+        config.diceSeed = matchSeed;
+        MatchConfig::Hand(config);
         e.LoadSceneNow(SceneFor(options.board));
-        if (!PlayerManagerClass::instance) {
-            // A scene without seat panels makes no roster draws; make them here so the
-            // dice see the same random stream as in every other match scene.
-            for (int k = 0; k < 3; ++k) e.random.Range(0, 977);
-            for (int k = 0; k < 3; ++k) e.random.Range(0, 19);
-        }
         if (rec) rec->DrainPlayed();
         int rolls = 0, turns = 0, lastSeat = -1;
         bool firstDone = false, finished = false;

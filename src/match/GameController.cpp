@@ -14,6 +14,7 @@
 #include "match/CrownScript.h"
 #include "match/DiceAnimationScript.h"
 #include "match/DiceRecord.h"
+#include "match/MatchConfig.h"
 #include "match/GameOverScript.h"
 #include "match/MatchNotes.h"
 #include "match/SharedCellLayout.h"
@@ -58,13 +59,14 @@ QueuedDiceFaces* DiceQueue(bool create) {
     return q;
 }
 
-int NextDiceIndex() {
+// The next face the driver queued, as an index 0..5, or -1 when none is waiting.
+int QueuedDiceIndex() {
     if (auto* q = DiceQueue(false); q && !q->faces.empty()) {
         const int face = q->faces.front();
         q->faces.pop_front();
         return face - 1;
     }
-    return tw::Engine::Get().random.Range(0, 6);
+    return -1;
 }
 
 tw::Vec3 V3(tw::match::Vec2 v) { return {v.x, v.y, 0}; }
@@ -104,12 +106,17 @@ void GameController::Awake() {
     Instance = this;
     auto& e = tw::Engine::Get();
     e.input.multiTouchEnabled = false;
+    // The menu's choice, read once; a scene opened without one (tests, the driver's
+    // direct loads) plays what the preferences hold.
+    if (auto handed = MatchConfig::Take()) config = std::move(*handed);
+    else config = MatchConfig::FromStoredChoice();
+    diceRandom_.Seed(config.diceSeed);
     const std::string scene = e.activeSceneName();
     GameManager& gm = GameManager::Flags();
     // The other seats of a global match are computer players. The 5x5 scene needs the
     // flag as much as the bigger boards, or its opponents would never move.
     if (scene == "VsComputer7" || scene == "VsComputerLudo" || scene == "VsComputer5")
-        if (gm.GlobalOneOnOne || gm.GlobalFourPlayer) gm.VsComputer = true;
+        if (gm.GlobalOneOnOne || gm.GlobalFourPlayer) gm.VsComputer = config.mode.VsComputer = true;
     if (scene == "VsComputer7" || scene == "VsComputerLudo") {
         Winning_Position = scene == "VsComputer7" ? 49 : 57;
         tw::Log::Write("winning" + std::to_string(Winning_Position));
@@ -119,7 +126,7 @@ void GameController::Awake() {
 
 void GameController::Start() {
     auto& e = tw::Engine::Get();
-    const int boardSelected = tw::Prefs::GetInt("BOARD_SELECTED");
+    const int boardSelected = config.boardSelected;
     const tw::Vec2 ratio = AspectRatioScript::GetAspectRatio(e.device.screenWidth, e.device.screenHeight);
     float size = 0;
     if (CameraSizeFor(boardSelected, ratio, size))
@@ -130,7 +137,7 @@ void GameController::Start() {
     // Fresh state: every flag, record, counter and token at home, seat 0 to roll. The
     // path length is the scene's (or the creation step's) and survives the reset.
     const int sceneWinning = Winning_Position;
-    rules::InitMatch(match, *board, tw::Prefs::GetInt("PLAYERS_SELECTED"));
+    rules::InitMatch(match, *board, config.players);
     Winning_Position = sceneWinning;
     if (boardSelected == 5) Winning_Position = 25;
     i_DiceValue = 0;
@@ -148,8 +155,8 @@ void GameController::Start() {
     // Which seat positions the dice takes, by the stored board choice.
     diceTable_ = nullptr;
     if (boardSelected == 5) diceTable_ = &rules::kIsto5Board;
-    else if (boardSelected == 7 && tw::Prefs::GetInt("ISTO") == 1) diceTable_ = &rules::kIsto7Board;
-    else if (boardSelected == 7 && tw::Prefs::GetInt("LUDO") == 1) diceTable_ = &rules::kLudoBoard;
+    else if (boardSelected == 7 && config.board == rules::BoardKind::Isto7) diceTable_ = &rules::kIsto7Board;
+    else if (boardSelected == 7 && config.board == rules::BoardKind::Ludo) diceTable_ = &rules::kLudoBoard;
     // The dice and the turn marker start at seat 0.
     if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
     ShowTurnText();
@@ -200,21 +207,22 @@ void GameController::CreateTokens() {
 
 // ---------------------------------------------------------------- helpers
 
-tw::match::ModeFlags GameController::Mode() const {
-    const GameManager& gm = GameManager::Flags();
-    return {gm.VsComputer, gm.VsLocalMode, gm.GlobalOneOnOne, gm.GlobalFourPlayer};
+tw::match::ModeFlags GameController::Mode() const { return config.mode; }
+
+int GameController::NextDiceIndex() {
+    const int queued = QueuedDiceIndex();
+    return queued >= 0 ? queued : diceRandom_.Range(0, 6);
 }
 
 tw::match::MatchContext GameController::Context() {
-    for (int s = 0; s < 4; ++s) seatNames_.PLAYER_NAME[size_t(s)] = tw::Prefs::GetString("PLAYER" + std::to_string(s + 1) + "_NAME");
-    seatNames_.User_Name_String = tw::Prefs::GetString("User_Name_String");
-    seatNames_.userName = GLOBALS::userName;
+    // The roster's names are drawn once the match scene is up; the rest came with the choice.
+    seatNames_ = config.names;
     seatNames_.botName = {GLOBALS::bot1Name, GLOBALS::bot2Name, GLOBALS::bot3Name};
     rules::MatchContext ctx;
     ctx.board = board;
     ctx.mode = Mode();
     ctx.names = &seatNames_;
-    ctx.betAmount = GLOBALS::betAmount;
+    ctx.betAmount = config.bet;
     return ctx;
 }
 
@@ -280,7 +288,7 @@ rules::FlowStep GameController::Play(const rules::Event& e) {
     const int seat = i_TurnNo & 3;
     const bool forced = tw::match::DiceRecord::ForcedSixDue(match);
     int draws = 0;
-    const rules::FlowStep r = rules::Advance(match, *board, e, [&draws] {
+    const rules::FlowStep r = rules::Advance(match, *board, e, [this, &draws] {
         ++draws;
         return NextDiceIndex();
     });
@@ -445,7 +453,7 @@ void GameController::MoveCompleted(int seat, int listIndex) {
     e.seat = int8_t(seat);
     e.token = int8_t(listIndex);
     const int seatToMove = i_TurnNo;
-    const rules::FlowStep r = rules::Advance(match, *board, e, [] { return NextDiceIndex(); });  // draws nothing
+    const rules::FlowStep r = rules::Advance(match, *board, e, [this] { return NextDiceIndex(); });  // draws nothing
     ShowMoveComplete(r.completed, seat, listIndex, seatToMove);
     PlayEffects(r);
     Schedule(r);

@@ -8,9 +8,11 @@
 #include "match/rules/MatchRules.h"
 #include "match/rules/MatchState.h"
 #include "match/DiceRecord.h"
+#include "match/MatchConfig.h"
 #include "match/rules/TurnFlow.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
+#include "platform/Random.h"
 
 namespace tw {
 class GameObject;
@@ -75,6 +77,9 @@ public:
     std::array<tw::GameObject*, 4> Home_Lock{};  // blue_Home_Lock .. yellow_Home_Lock
     // The board the scene shows; cells, paths and holders come from it.
     const tw::match::BoardData* board = nullptr;
+
+    // The match as the menu chose it, read once when the controller wakes.
+    MatchConfig config;
 
     // ---- Match state (the rules read and write it) --------------------------------
     tw::match::MatchState match;
@@ -160,6 +165,8 @@ private:
     void Decide(tw::match::Event e);
     void PlayEffects(const tw::match::FlowStep& r);
     void StartRollAnimation();
+    // A face the driver queued, else the match's own dice stream.
+    int NextDiceIndex();
     void ShowSelection();
     void ShowMoveComplete(const tw::match::MoveCompleteResult& r, int seat, int listIndex, int seatThatMoved);
     void ShowHandOver();
@@ -167,6 +174,7 @@ private:
     void RefreshWinnerNames();
 
     tw::match::SeatNames seatNames_;
+    tw::Random diceRandom_;  // the dice's own stream, seeded from the match's choice
     const tw::match::BoardData* diceTable_ = nullptr;  // whose dice positions the stored board asks for
 #ifdef TW_DEBUG_CHECKS
     tw::match::MatchState lastChecked_{};

@@ -1,5 +1,6 @@
 #include "match/GameOverScript.h"
 
+#include "match/GameController.h"
 #include "services/DataStorage.h"
 #include "services/GLOBALS.h"
 #include "services/Wallet.h"
@@ -36,7 +37,8 @@ void GameOverScript::Start() {
     auto hide = [](tw::UiText* t) {
         if (t) t->gameObject()->SetActive(false);
     };
-    const int players = tw::Prefs::GetInt("PLAYERS_SELECTED");
+    const int players = GameController::Instance ? GameController::Instance->config.players
+                                                 : tw::Prefs::GetInt("PLAYERS_SELECTED");
     if (players == 3) {
         hide(WinnerFrontTextList[2]);
         setY(WinnerTextList[1], kThreeSeatRow1Y);

@@ -7,6 +7,7 @@
 #include "match/GameManager.h"
 #include "match/SoundHandler.h"
 #include "match/GameController.h"
+#include "match/MatchConfig.h"
 #include "match/TokenController.h"
 #include "menus/BoardSelectionScript.h"
 #include "menus/CustomScrollviewScript.h"
@@ -220,6 +221,8 @@ void Button_Handler::OnClickFourPlayerGlobal() { OpenGlobalPanel(true); }
 void Button_Handler::OnClickPlay() {
     if (LoadRequested()) return;  // a second tap in the frame that already asked for the match
     SoundHandler::PlayClick();
+    // The stored choice is complete now; the match scene takes it as one record.
+    MatchConfig::Hand(MatchConfig::FromStoredChoice());
     const GameManager& gm = GameManager::Flags();
     if (gm.GlobalOneOnOne || gm.GlobalFourPlayer) MultiplayerGameStart();
     const int board = tw::Prefs::GetInt("BOARD_SELECTED");

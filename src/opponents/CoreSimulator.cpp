@@ -14,11 +14,6 @@ namespace {
 
 using namespace tw::match;
 
-// The roster sizes behind the match scene's creation-time draws: 978 names and 20
-// pictures, each drawn below count - 1.
-constexpr int kRosterNameDraw = 977;
-constexpr int kRosterPictureDraw = 19;
-
 const SeatNames& SimulationNames() {
     static const SeatNames names = [] {
         SeatNames n;
@@ -33,9 +28,7 @@ const SeatNames& SimulationNames() {
 
 MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, int maxRolls) {
     const BoardData& board = GetBoard(boardKind);
-    tw::Random rng(seedValue);
-    for (int i = 0; i < 3; ++i) rng.Range(0, kRosterNameDraw);
-    for (int i = 0; i < 3; ++i) rng.Range(0, kRosterPictureDraw);
+    tw::Random rng(seedValue);  // the match's dice stream
 
     MatchState s;
     InitMatch(s, board, players);

@@ -10,10 +10,9 @@
 // calls, in the order the scene calls them for a computer turn.
 //
 // Seeding, which the scene engine follows too: match i (0-based) of a run with seed S
-// uses its own tw::Random seeded with S * 1000003 + i (unsigned 64-bit arithmetic).
-// Before any dice it makes the roster draws the match scene makes when it is created:
-// three Range(0, 977) (opponent names), then three Range(0, 19) (pictures). Every dice
-// draw is then Range(0, 6), an index into the faces 1..6.
+// rolls its dice from its own tw::Random seeded with S * 1000003 + i (unsigned 64-bit
+// arithmetic), apart from every other draw of the app; every dice draw is Range(0, 6),
+// an index into the faces 1..6.
 namespace tw::opponents {
 
 struct SimOptions {

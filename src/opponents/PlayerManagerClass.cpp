@@ -1,6 +1,7 @@
 #include "opponents/PlayerManagerClass.h"
 
 #include "services/GLOBALS.h"
+#include "match/GameController.h"
 #include "match/GameManager.h"
 #include "opponents/AvatarArt.h"
 #include "opponents/playerTurnScript.h"
@@ -14,6 +15,13 @@
 #include "services/WebRequest.h"
 
 PlayerManagerClass* PlayerManagerClass::instance = nullptr;
+
+namespace {
+// The player count the match was started with.
+int SeatsChosen() {
+    return GameController::Instance ? GameController::Instance->config.players : tw::Prefs::GetInt("PLAYERS_SELECTED");
+}
+}  // namespace
 
 const std::vector<std::string>& PlayerManagerClass::botNamesArray() {
     static const std::vector<std::string> roster = {
@@ -43,7 +51,7 @@ void PlayerManagerClass::Awake() {
 
 void PlayerManagerClass::Start() {
     auto& gm = GameManager::Flags();
-    const int players = tw::Prefs::GetInt("PLAYERS_SELECTED");
+    const int players = SeatsChosen();
     auto showSeats = [&](std::initializer_list<int> seats) {
         for (int s : seats)
             if (size_t(s) < playerTurnObject.size() && playerTurnObject[size_t(s)]) playerTurnObject[size_t(s)]->SetActive(true);
@@ -105,7 +113,7 @@ void PlayerManagerClass::AssignPlayerProfile() {
     GLOBALS::bot2Name = playerName[size_t(random1)];
     GLOBALS::bot3Name = playerName[size_t(random2)];
     auto& gm = GameManager::Flags();
-    const int players = tw::Prefs::GetInt("PLAYERS_SELECTED");
+    const int players = SeatsChosen();
     auto panel = [&](size_t s) { return s < playerTurnObject.size() ? playerTurnObject[s] : nullptr; };
     if (gm.GlobalOneOnOne && players == 2) {
         SetSeat(panel(2), random1Img, playerName[size_t(random1)]);
@@ -124,7 +132,7 @@ void PlayerManagerClass::AssignPlayerProfileForLoading() {
     GLOBALS::bot2Name = playerName[size_t(random1)];
     GLOBALS::bot3Name = playerName[size_t(random2)];
     auto& gm = GameManager::Flags();
-    const int players = tw::Prefs::GetInt("PLAYERS_SELECTED");
+    const int players = SeatsChosen();
     auto show = [&](size_t s) { if (auto* o = entry(s)) o->SetActive(true); };
     if (gm.GlobalOneOnOne && players == 2) {
         show(0);

@@ -128,9 +128,9 @@ TEST(CoreSimulator, SignatureOfAFixedRun) {
         std::array<int64_t, 4> wins;
     };
     const Case cases[] = {
-        {BoardKind::Isto5, 12293, {14, 5, 10, 11}},
-        {BoardKind::Isto7, 19928, {12, 7, 10, 11}},
-        {BoardKind::Ludo, 22473, {11, 10, 11, 8}},
+        {BoardKind::Isto5, 12451, {11, 10, 9, 10}},
+        {BoardKind::Isto7, 19953, {12, 9, 9, 10}},
+        {BoardKind::Ludo, 21313, {15, 11, 10, 4}},
     };
     for (const Case& c : cases) {
         const SimSummary s = RunCoreSimulation(Options(c.board, 4, 40, 2024));
