@@ -123,6 +123,27 @@ Tally RunBatches(int playouts, uint64_t seed, int threads, const std::atomic<boo
     return total;
 }
 
+// The same position up to which of a seat's tokens stands where: per seat the same
+// set of positions, the same records, counters and turn. (The strategies break ties
+// by token order, so this treats as one what can differ only in such ties.)
+bool SamePosition(const MatchState& a, const MatchState& b) {
+    if (a.i_TurnNo != b.i_TurnNo || a.i_IdenticalDiceValueCount != b.i_IdenticalDiceValueCount ||
+        a.Player_Record != b.Player_Record || a.Eight_Increament_Value != b.Eight_Increament_Value ||
+        a.b_PlayerWin != b.b_PlayerWin || a.WinnerList.count != b.WinnerList.count)
+        return false;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        std::array<int, 4> pa{}, pb{};
+        for (int i = 0; i < 4; ++i) {
+            pa[size_t(i)] = a.Token(seat, i).TokenPositionValue;
+            pb[size_t(i)] = b.Token(seat, i).TokenPositionValue;
+        }
+        std::sort(pa.begin(), pa.end());
+        std::sort(pb.begin(), pb.end());
+        if (pa != pb) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int PlayMatchForDice(match::BoardKind boardKind, int players, uint64_t seedValue, match::DiceRecord& record,
@@ -193,9 +214,18 @@ HintEstimate EstimateBestMove(const MatchState& rolled, const PlayoutOptions& o)
     std::array<MatchState, 4> after{};
     std::array<bool, 4> candidate{};
     int candidates = 0;
+    // Moves that leave the same position (two tokens of one seat leaving home) are one
+    // candidate: the lowest token plays it out and the others take its chance.
+    std::array<int, 4> sameAs{-1, -1, -1, -1};
     for (int k = 0; k < kTokensPerSeat; ++k) {
         after[size_t(k)] = rolled;
         candidate[size_t(k)] = ApplyMove(after[size_t(k)], k);
+        for (int e = 0; e < k && candidate[size_t(k)]; ++e)
+            if (candidate[size_t(e)] && sameAs[size_t(e)] < 0 && SamePosition(after[size_t(e)], after[size_t(k)])) {
+                sameAs[size_t(k)] = e;
+                candidate[size_t(k)] = false;
+                break;
+            }
         candidates += candidate[size_t(k)];
     }
     if (candidates == 0) return h;
@@ -219,8 +249,9 @@ HintEstimate EstimateBestMove(const MatchState& rolled, const PlayoutOptions& o)
     const int n = played.load();
     double best = -1;
     for (int k = 0; k < kTokensPerSeat; ++k) {
-        if (!candidate[size_t(k)] || n == 0) continue;
-        const double c = double(wins[size_t(k)].load()) / n;
+        const int from = sameAs[size_t(k)] >= 0 ? sameAs[size_t(k)] : k;
+        if (!candidate[size_t(from)] || n == 0) continue;
+        const double c = double(wins[size_t(from)].load()) / n;
         h.chance[size_t(k)] = c;
         if (c > best) {
             best = c;

@@ -204,8 +204,9 @@ TEST(DesktopShareTest, LinksGoToTheHandlerAsOneArgumentWithoutAShell) {
 
     ShareImage::instance->Btn_SendEmail();
     EXPECT_EQ(WaitForArgs(desktop.opener), (std::vector<std::string>{"1", ShareImage::FeedbackLink()}));
+    // No store app on a desktop: the rating opens the store's web page of the app.
     ShareImage::instance->RateAppBtn();
-    EXPECT_EQ(WaitForArgs(desktop.opener), (std::vector<std::string>{"1", ShareImage::RateLink()}));
+    EXPECT_EQ(WaitForArgs(desktop.opener), (std::vector<std::string>{"1", std::string(kStore) + kAppId}));
 
     const std::string tricky = "https://x.example/a b;touch " + s.dir.str() + "/pwned $(id)";
     EXPECT_TRUE(desktop.OpenUrl(tricky));

@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
+#include "services/ServiceSettings.h"
+#include "services/Services.h"
 
 extern char** environ;
 
@@ -46,7 +49,19 @@ bool DesktopShare::Start(const std::string& what, const std::string& argument) {
     return true;
 }
 
-bool DesktopShare::OpenUrl(const std::string& url) { return Start("the link", url); }
+bool DesktopShare::OpenUrl(const std::string& url) {
+    // A desktop has no store app for "market:" links: the store's web page of the app
+    // (from the settings) stands in for it when there is one.
+    static constexpr std::string_view kMarket = "market://details?id=";
+    if (url.rfind(kMarket, 0) == 0 && Services::settings)
+        if (auto page = Services::settings->Get(Setting::StoreListingUrl)) {
+            const std::string id = url.substr(kMarket.size());
+            std::string web = *page;
+            if (!id.empty() && (web.size() < id.size() || web.compare(web.size() - id.size(), id.size(), id) != 0)) web += id;
+            return Start("the store page", web);
+        }
+    return Start("the link", url);
+}
 
 bool DesktopShare::OpenFolder(const std::string& path) { return Start("the folder", path); }
 
