@@ -350,6 +350,25 @@ void Button_Handler::OnClickHome() { LoadScene(kMenuScene); }
 
 void Button_Handler::SkipBtn() {
     SoundHandler::PlayClick();
+    GameController* gc = GameController::Instance;
+    if (!gc || !gc->CanSkip()) return;
+    const tw::match::ModeFlags mode = gc->Mode();
+    if ((mode.GlobalOneOnOne || mode.GlobalFourPlayer) && Skip_Panel) {
+        panel::Show(Skip_Panel);
+        return;
+    }
     // The pass goes through the match's own hand-over, like any other turn pass.
+    gc->SkipTurn();
+}
+
+void Button_Handler::OnClickSkip_Yes() {
+    SoundHandler::PlayClick();
+    panel::Hide(Skip_Panel);
+    // Still the player's turn, not rolled yet: the match checks again.
     if (GameController* gc = GameController::Instance) gc->SkipTurn();
+}
+
+void Button_Handler::OnClickSkip_No() {
+    SoundHandler::PlayClick();
+    panel::Hide(Skip_Panel);
 }

@@ -21,6 +21,7 @@ public:
 
     // ---- Scene references --------------------------------------------------------
     tw::GameObject* Quit_Panel = nullptr;  // leave-match confirmation (match scenes)
+    tw::GameObject* Skip_Panel = nullptr;  // "Skip your turn?" of the global modes (match scenes)
     tw::Picture img_SoundOn;               // pictures of the effects button
     tw::Picture img_SoundOff;
     tw::Picture img_MusicOn;               // pictures of the music button (fall back to the sound ones)
@@ -80,7 +81,10 @@ public:
     void OnClickHome_No();
     void OnClickHome_Yes();
     void OnClickHome();
+    // Skip passes the turn of the seat to move before it rolls; the global modes ask first.
     void SkipBtn();
+    void OnClickSkip_Yes();
+    void OnClickSkip_No();
 
     // True in the frame that asked for a scene load (loads run at the end of the
     // frame): a second play or bet tap delivered in that frame is ignored.

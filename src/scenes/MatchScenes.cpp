@@ -261,6 +261,22 @@ void BuildQuitPanel(GameObject* canvas, Button_Handler* bh) {
     bh->Quit_Panel = panel;
 }
 
+// Asked before a global match's turn is skipped.
+void BuildSkipPanel(GameObject* canvas, Button_Handler* bh) {
+    GameObject* panel = canvas->AddChild("Skip_Panel");
+    kit::Shade(panel);
+    GameObject* card = kit::Card(panel, "Card", {0, 40}, {860, 560});
+    kit::Image(card, "Icon", {0, 200}, {120, 120}, kit::icon::Info(), kit::color::Secondary);
+    kit::Text(card, "Title", {0, 80}, {780, 100}, "Skip your turn?", 70, kit::color::Ink, true);
+    kit::Text(card, "Message", {0, -10}, {760, 70}, "The dice goes to the next player.", 44, kit::color::InkSoft);
+    kit::Button(card, "OnClickSkip_No", {-190, -170}, {320, 130}, "Play", kit::ButtonStyle::Neutral,
+                [bh] { bh->OnClickSkip_No(); });
+    kit::Button(card, "OnClickSkip_Yes", {190, -170}, {320, 130}, "Skip", kit::ButtonStyle::Primary,
+                [bh] { bh->OnClickSkip_Yes(); });
+    panel->localScale = {0, 0, 0};
+    bh->Skip_Panel = panel;
+}
+
 void BuildResultPanel(GameObject* canvas, GameController* gc, Button_Handler* bh) {
     GameObject* panel = canvas->AddChild("GameOverPanel");
     auto* result = panel->Add<GameOverScript>();
@@ -347,6 +363,7 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
     BuildSeatPanels(scene, canvas);
     BuildResultPanel(canvas, gc, bh);
     BuildQuitPanel(canvas, bh);
+    BuildSkipPanel(canvas, bh);
     kit::AddConnectionGate(scene, canvas);
 }
 
