@@ -222,6 +222,24 @@ TEST(FacebookSignIn, ALaunchWithoutNetworkDoesNothing) {
     EXPECT_EQ(s.Find("internetInfo_Panel")["scale"][0], 1);
 }
 
+TEST(FacebookSignIn, AHostThatClosesMidReplyLeavesTheSignInScreenUsable) {
+    RawServer cut("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 300\r\n\r\n{\"code\":\"DEV");
+    OnlineSession s(json{{"graph_api_host", cut.Url("/graph/")}, {"facebook_app_id", GraphServer::kAppId}});
+    s->Step(1.8);
+    s->Tap("LoginWithFB");
+    ASSERT_TRUE(s.StepUntil([&] { return s.LogCount("did not answer") == 1; }));
+    s->Step(0.5);
+    EXPECT_EQ(State(s), "idle");
+    EXPECT_EQ(s.LogCount("Error - Check log for details"), 1u);
+    EXPECT_EQ(s->engine().clock.timeScale, 1.f);
+    EXPECT_EQ(s->Find("P_LoginPanel")["scale"][0], 1);
+    EXPECT_EQ(s->Prefs().value("FBLogin", 0), 0);
+    // The guest sign-in still works.
+    s->Tap("Name_Edit_Pressed");
+    s->Step(0.4);
+    EXPECT_EQ(s->Find("Enter_Name_Panel")["scale"][0], 1);
+}
+
 TEST(FacebookSignIn, ABadProfileReplyStoresNothing) {
     struct Case {
         const char* what;
