@@ -364,6 +364,7 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
     BuildResultPanel(canvas, gc, bh);
     BuildQuitPanel(canvas, bh);
     BuildSkipPanel(canvas, bh);
+    sharedesign::BuildMatchShare(scene, canvas, gc->GameOverPanel);
     kit::AddConnectionGate(scene, canvas);
 }
 

@@ -129,6 +129,19 @@ void BuildShareObjects(tw::Scene& scene, GameObject* canvas) {
     panel->localScale = {0, 0, 0};
 }
 
+void BuildMatchShare(tw::Scene& scene, GameObject* canvas, GameObject* resultPanel) {
+    BuildShareObjects(scene, canvas);
+    GameObject* card = resultPanel ? resultPanel->Find("Card") : nullptr;
+    if (!card) return;
+    GameObject* b = kit::IconButton(card, "ShareScreenshotBtn", {card->size.x / 2 - 80, card->size.y / 2 - 80}, 104,
+                                    ShareIcon(), col::Secondary, [] {
+                                        if (!ShareImage::instance) return;
+                                        SoundHandler::PlayClick();
+                                        ShareImage::instance->ShareScreenshotBtn();
+                                    });
+    b->SetActive(ShareImage::CanInvite());
+}
+
 void BuildSettingsShareRow(GameObject* card, float y) {
     kit::Text(card, "ShareRowLabel", {0, y + 110}, {740, 60}, "Share & feedback", 44, col::Ink, true);
     struct Entry {

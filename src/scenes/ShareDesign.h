@@ -33,4 +33,8 @@ void BuildSettingsChancesRow(tw::GameObject* card, float y);
 // The match scene's dice button and panel, win-chance pills and hint (MatchCoachDesign.cpp).
 void BuildMatchCoach(tw::Scene& scene, tw::GameObject* canvas, GameController* gc);
 
+// The result panel's share button (a screenshot of the result with the invitation)
+// and the scene's share objects; hidden without a store address.
+void BuildMatchShare(tw::Scene& scene, tw::GameObject* canvas, tw::GameObject* resultPanel);
+
 }  // namespace sharedesign

@@ -17,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/PngFile.h"
+#include "platform/UiButton.h"
 #include "services/GLOBALS.h"
 #include "support/HeadlessSession.h"
 
@@ -260,6 +261,27 @@ TEST(ShareButtonsTest, ButtonsWhoseSettingsAreMissingAreHidden) {
         EXPECT_EQ(game.Find("RateAppBtn")["active"].get<bool>(), c.rate) << c.settings.dump();
         EXPECT_EQ(game.Find("Btn_SendEmail")["active"].get<bool>(), c.feedback) << c.settings.dump();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The result panel of a match carries the screenshot invitation.
+TEST(ShareButtonsTest, TheMatchResultSharesAScreenshot) {
+    ShareSession s;
+    s.game->Send({{"cmd", "start_match"}, {"board", "isto5"}, {"players", 2}, {"mode", "computer"}});
+    const json button = s.game->Find("ShareScreenshotBtn");
+    EXPECT_TRUE(button["activeSelf"].get<bool>());
+    tw::GameObject* o = s.game->engine().Find("ShareScreenshotBtn");
+    ASSERT_NE(o, nullptr);
+    o->Get<tw::UiButton>()->Click();
+    s.game->Step(0.5);
+    ASSERT_NE(SharePanelScript::instance, nullptr);
+    EXPECT_TRUE(SharePanelScript::instance->IsOpen());
+    EXPECT_EQ(SharePanelScript::instance->shown().filePath, ShareImage::ScreenshotFilePath());
+    EXPECT_TRUE(IsRgbPng(ShareImage::ScreenshotFilePath()));
+    EXPECT_TRUE(s.game->Find("OpenShareFolder")["active"].get<bool>());
 }
 
 }  // namespace
