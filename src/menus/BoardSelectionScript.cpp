@@ -30,6 +30,23 @@ constexpr tw::Color kWhite{1, 1, 1, 1};
 void Tint(tw::GameObject* o, tw::Color c) {
     if (!o) return;
     if (auto* im = o->Get<tw::UiImage>()) im->color = c;
+    // The tint records the choice; what the player sees is the selection ring that
+    // every card of the menu uses.
+    if (tw::GameObject* ring = o->Find("Selected")) ring->SetActive(c == kChosen);
+}
+
+// A bet the wallet does not cover looks unavailable and says what it needs (the
+// wallet must hold more than the bet). It can still be tapped: the not-enough-coins
+// panel then explains.
+void MarkCovered(tw::GameObject* chip, int bet, int coins) {
+    if (!chip || bet <= 0) return;
+    const bool covered = coins > bet;
+    if (tw::GameObject* face = chip->Find("Face"))
+        if (auto* im = face->Get<tw::UiImage>()) im->color = covered ? tw::Color(1, 1, 1, 1) : tw::Color(0.72f, 0.74f, 0.8f, 1);
+    if (tw::GameObject* need = chip->Find("Need")) {
+        need->SetActive(!covered);
+        if (auto* t = need->Get<tw::UiText>()) t->text = "Need " + std::to_string(bet + 1) + " coins";
+    }
 }
 
 void Marker(tw::GameObject* button, bool on) {
@@ -195,6 +212,10 @@ void BoardSelectionScript::ShowWinFor(int bet) {
 }
 
 void BoardSelectionScript::BetButtonPressEffect(tw::GameObject* btn) {
+    const int coins = DataStorage::GetCoins();
+    MarkCovered(bet1, betAmounts[0], coins);
+    MarkCovered(bet2, betAmounts[1], coins);
+    MarkCovered(bet3, betAmounts[2], coins);
     Tint(bet1, kWhite);
     Tint(bet2, kWhite);
     Tint(bet3, kWhite);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "platform/Component.h"
@@ -39,6 +40,7 @@ public:
     tw::GameObject* playForBet2 = nullptr;
     tw::GameObject* playForBet3 = nullptr;
     int firstBetAmount = 1000;  // what bet1 carries
+    std::array<int, 3> betAmounts{};  // what bet1..bet3 carry (0: unknown)
 
     ~BoardSelectionScript() override;
     void Awake() override;

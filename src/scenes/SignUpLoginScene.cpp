@@ -142,15 +142,6 @@ Picture ComputerPicture() {
 
 // Face of the board-size and bet chips: a light gradient, so the white tint shows
 // it as it is and the green "chosen" tint turns it a deep green.
-Picture ChipFace(int w, int h) {
-    return tw::Art::Get("menu:chip:" + std::to_string(w) + "x" + std::to_string(h), [w, h] {
-        tw::Painter p(w, h);
-        // Mid green values keep the chosen tint (0, 1, 0) a deep green under dark text.
-        p.GradientRoundRect(0, 0, float(w), float(h), 22, Color(0.74f, 0.70f, 0.98f), Color(0.58f, 0.55f, 0.90f));
-        return p.Done();
-    });
-}
-
 Picture HighlightRing(int w, int h) {
     return tw::Art::Get("menu:ring:" + std::to_string(w) + "x" + std::to_string(h), [w, h] {
         tw::Painter p(w, h);
@@ -331,7 +322,9 @@ GameObject* LabelLeft(GameObject* parent, const std::string& name, Vec2 pos, con
     return kit::Text(parent, name, pos, {880, 60}, text, font, kWhiteSoft, true, tw::TextAlign::Left);
 }
 
-// A toggle chip whose image colour carries the choice (white: not chosen, green: chosen).
+// A toggle chip. Its own image colour carries the choice (white: not chosen, green:
+// chosen) but draws nothing; the player sees a white card with the selection ring of
+// the player cards while it is chosen.
 GameObject* Chip(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& title,
                  const std::string& sub, bool chosen, std::function<void()> onClick) {
     GameObject* o = parent->AddChild(name);
@@ -341,8 +334,14 @@ GameObject* Chip(GameObject* parent, const std::string& name, Vec2 pos, Vec2 siz
                                  Color(0, 0, 0, 0.28f));
     lip->drawBeforeParent = true;
     auto* im = o->Add<tw::UiImage>();
-    im->picture = ChipFace(int(size.x / 2), int(size.y / 2));
+    im->picture = tw::Art::Get("menu:clear", [] { return tw::Painter(4, 4).Done(); });
     im->color = chosen ? Color(0, 1, 0, 1) : kWhite;
+    kit::Image(o, "Face", {0, 0}, size, tw::Art::RoundRect(int(size.x / 2), int(size.y / 2), 11), col::Card);
+    GameObject* ring = kit::Image(o, "Selected", {0, 0}, {size.x + 24, size.y + 24},
+                                  HighlightRing(int(size.x / 2 + 12), int(size.y / 2 + 12)));
+    kit::Image(ring, "Check", {size.x / 2 - 6, size.y / 2 - 6}, {56, 56}, tw::Art::Circle(64), col::Secondary);
+    kit::Image(ring, "CheckIcon", {size.x / 2 - 6, size.y / 2 - 6}, {36, 36}, kit::icon::Check());
+    ring->SetActive(chosen);
     auto* b = o->Add<tw::UiButton>();
     if (onClick) b->AddListener(std::move(onClick));
     if (sub.empty()) {
@@ -629,7 +628,8 @@ void BuildGlobalPanels(GameObject* canvas, Refs r) {
 
         LabelLeft(p, "BetLabel", {0, 20}, "Entry bet");
         const int amounts[3] = {1000, 5000, 10000};
-        const char* labels[3] = {"1 000", "5 000", "10 000"};
+        // Numbers are written as plain digits everywhere, as the rules write them.
+        const char* labels[3] = {"1000", "5000", "10000"};
         GameObject* bets[3];
         for (int i = 0; i < 3; ++i) {
             const int amount = amounts[i];
@@ -643,7 +643,9 @@ void BuildGlobalPanels(GameObject* canvas, Refs r) {
             kit::Image(chip, "Coin", {-104, 0}, {46, 46}, kit::icon::Coin());
             chip->Find("Text")->localPosition.x = 22;
             chip->Find("Text")->size.x = 200;
+            kit::Text(chip, "Need", {0, -94}, {300, 44}, "", 32, kWhiteSoft)->SetActive(false);
         }
+        b->betAmounts = {amounts[0], amounts[1], amounts[2]};
         b->bet1 = bets[0];
         b->bet2 = bets[1];
         b->bet3 = bets[2];
