@@ -15,6 +15,7 @@
 #include "match/DiceAnimationScript.h"
 #include "match/DiceRecord.h"
 #include "match/MatchConfig.h"
+#include "services/AccountEvents.h"
 #include "match/GameOverScript.h"
 #include "match/MatchNotes.h"
 #include "match/SharedCellLayout.h"
@@ -606,6 +607,7 @@ void GameController::ShowWinner(const rules::WinnerResult& r) {
 }
 
 void GameController::ShowGameOver(const rules::GameOverResult& r) {
+    tw::AccountEvents::MatchEnded();
     if (CrownScript* crowns = CrownScript::Instance)
         for (int seat = 0; seat < 4; ++seat) {
             if (r.badge[size_t(seat)] < 0) continue;

@@ -189,6 +189,7 @@ void MainMenu::LoginGuest() {
     panel::SetNow(loadingPanel, 0);
     panel::SetNow(P_LoginPanel, 0);
     tw::Prefs::SetInt("Login", 1);
+    tw::Prefs::SetInt("BackendLogin", 0);  // a guest or Facebook player: no account to mirror
 }
 
 void MainMenu::FBLoginBtn() {
@@ -227,6 +228,7 @@ void MainMenu::Logout_Yes() {
     tw::Prefs::SetString("User_Name_String", "Guest");
     SetText(UserName, "Guest");
     tw::Prefs::SetInt("Login", 0);
+    tw::Prefs::SetInt("BackendLogin", 0);
     tw::Prefs::SetInt("GuestLogin", 0);
     tw::Prefs::SetInt("FBLogin", 0);
     tw::Prefs::SetString("fb_Userid", "");

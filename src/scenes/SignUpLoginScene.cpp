@@ -30,6 +30,7 @@
 #include "platform/UiInput.h"
 #include "platform/UiScroll.h"
 #include "platform/UiText.h"
+#include "scenes/AccountDesign.h"
 #include "scenes/FacebookScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ShareDesign.h"
@@ -1070,6 +1071,7 @@ void BuildMenu(tw::Scene& scene) {
     sharedesign::BuildShareObjects(scene, canvas);
     gate->internetPopup = r.menu->internetInfo_Panel;
     kit::WireFacebook(facebook, canvas);
+    accountdesign::BuildAccountParts(scene, canvas, r.menu);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "services/DataStorage.h"
 
+#include "services/AccountEvents.h"
 #include "services/GLOBALS.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -14,7 +15,9 @@ int32_t DataStorage::GetCoins() { return tw::Wallet::Clamp(tw::Prefs::GetInt("co
 
 void DataStorage::SetCoin(int32_t coin) {
     coin = tw::Wallet::Clamp(coin, "stored wallet");
+    const int32_t before = GetCoins();
     tw::Prefs::SetInt("coins", coin);
+    tw::AccountEvents::WalletChanged(before, coin);
     if (tw::Prefs::GetInt("FBLogin") == 1) {
         if (cloudWriter)
             cloudWriter(tw::Prefs::GetString("fb_Userid"), tw::Prefs::GetString("User_Name_String"),
