@@ -1,5 +1,7 @@
 #include "services/DataStorage.h"
 
+#include <algorithm>
+
 #include "services/AccountEvents.h"
 #include "services/GLOBALS.h"
 #include "platform/Engine.h"
@@ -15,7 +17,8 @@ int32_t DataStorage::GetCoins() { return tw::Wallet::Clamp(tw::Prefs::GetInt("co
 
 void DataStorage::SetCoin(int32_t coin) {
     coin = tw::Wallet::Clamp(coin, "stored wallet");
-    const int32_t before = GetCoins();
+    // The balance before, read without the clamp's log line (the write below is what counts).
+    const int64_t before = std::max(0, tw::Prefs::GetInt("coins", 1000));
     tw::Prefs::SetInt("coins", coin);
     tw::AccountEvents::WalletChanged(before, coin);
     if (tw::Prefs::GetInt("FBLogin") == 1) {
