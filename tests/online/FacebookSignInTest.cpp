@@ -6,6 +6,7 @@
 #include "online/facebook/DeviceLoginFacebook.h"
 #include "online/facebook/FBManager.h"
 #include "platform/UiImage.h"
+#include "services/CredentialStore.h"
 
 using namespace online_test;
 
@@ -199,6 +200,41 @@ TEST(FacebookSignIn, ALaterLaunchIsSignedInWithoutACodeAndReadsTheCloudOnce) {
     EXPECT_EQ(again.Prefs()["coins"], 880);
     EXPECT_EQ(again.Find("UserName")["text"], "Noor Test");
     EXPECT_EQ(again.Send({{"cmd", "facebook"}})["state"], "signed in");
+}
+
+TEST(FacebookSignIn, ARefusedStoredTokenLeadsToANewCodeNextTime) {
+    Rig rig;
+    testing_support::TempDir dir;
+    { std::ofstream(dir.path() / "settings.json") << rig.Settings().dump(); }
+    {
+        // A token this graph does not know, as if revoked since the last run.
+        tw::CredentialStore creds;
+        creds.Open(dir.path(), tw::CredentialStore::Mode::FileOnly);
+        creds.Set(fb::DeviceLoginFacebook::kTokenKey, "revoked-token");
+    }
+    BoardSelectionScript::ResetRunState();
+    testing_support::HeadlessSession s(dir.str());
+    s.Step(2);
+    std::vector<std::string> log;
+    auto refused = [&] {
+        for (auto& l : s.Log()) log.push_back(l);
+        return std::count_if(log.begin(), log.end(),
+                             [](const std::string& l) { return l.find("stored access was refused") != std::string::npos; });
+    };
+    for (int i = 0; i < 300 && refused() == 0; ++i) {
+        s.engine().Frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(refused(), 1);
+    EXPECT_EQ(rig.graph.Count("/graph/me?"), 1u);
+    EXPECT_FALSE(s.Send({{"cmd", "facebook"}})["signedIn"].get<bool>());
+    EXPECT_EQ(s.Prefs().value("fb_Userid", ""), "");
+    s.Tap("LoginWithFB");
+    for (int i = 0; i < 300 && s.Send({{"cmd", "facebook"}})["state"] != "showing code"; ++i) {
+        s.engine().Frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(s.Send({{"cmd", "facebook"}})["state"], "showing code");
 }
 
 TEST(FacebookSignIn, ALaunchWithoutNetworkDoesNothing) {

@@ -355,6 +355,11 @@ void DeviceLoginFacebook::GraphGet(const std::string& path, GraphDelegate onResu
     tw::Services::http->Send(std::move(req), [this, alive, onResult](const tw::HttpResponse& resp) {
         if (alive.expired()) return;
         const GraphResult r = DecodeGraphReply(resp, {token_, clientToken_});
+        if (resp.status == 401 && !token_.empty()) {
+            // Revoked or expired on the other side: the next sign-in asks for a new code.
+            tw::Log::Write("Facebook sign-in: the stored access was refused; the next sign-in shows a new code");
+            LogOut();
+        }
         if (onResult) onResult(r);
     });
 }
