@@ -19,14 +19,15 @@ using namespace tw::match;
 // the same whatever the number of threads.
 constexpr int kBatch = 250;
 
+// Never destroyed: a worker still finishing its batch at exit may read it.
 const SeatNames& PlayoutNames() {
-    static const SeatNames names = [] {
-        SeatNames n;
-        n.User_Name_String = "Player";
-        n.userName = "Player";
+    static const SeatNames* names = [] {
+        auto* n = new SeatNames;
+        n->User_Name_String = "Player";
+        n->userName = "Player";
         return n;
     }();
-    return names;
+    return *names;
 }
 
 MatchContext PlayoutContext(const BoardData& board) {

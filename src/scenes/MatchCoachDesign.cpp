@@ -111,11 +111,11 @@ void BuildMatchCoach(tw::Scene& scene, GameObject* canvas, GameController* gc) {
     GameObject* hintText = kit::Text(canvas, "HintText", {300, -760}, {440, 60}, "", 38, col::Gold, true);
     coach->txt_Hint = hintText->Get<tw::UiText>();
 
-    const float ringSize = gc && gc->board ? gc->board->cellSize * 1.35f : 0.6f;
+    const float ringSize = gc && gc->board ? gc->board->cellSize * 1.75f : 0.7f;
     GameObject* ring = scene.Create("HintRing");
     ring->size = {ringSize, ringSize};
     auto* sp = ring->Add<tw::Sprite>();
-    sp->picture = tw::Art::Ring(128, 14);
+    sp->picture = tw::Art::Ring(128, 22);
     sp->color = col::Gold;
     sp->order = 9;
     ring->SetActive(false);

@@ -285,3 +285,21 @@ TEST(ShareButtonsTest, TheMatchResultSharesAScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShareButtonsTest, TheWinChancesSwitchStoresThePlayersChoice) {
+    ShareSession s;
+    tw::GameObject* b = s.game->engine().Find("Btn_WinChances");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(s.game->Find("Btn_WinChances/State")["text"], "On");  // free modes: on until chosen
+    EXPECT_FALSE(s.game->Prefs().contains("WIN_CHANCES"));
+    b->Get<tw::UiButton>()->Click();
+    EXPECT_EQ(s.game->Prefs()["WIN_CHANCES"], 0);
+    EXPECT_EQ(s.game->Find("Btn_WinChances/State")["text"], "Off");
+    b->Get<tw::UiButton>()->Click();
+    EXPECT_EQ(s.game->Prefs()["WIN_CHANCES"], 1);
+    EXPECT_EQ(s.game->Find("Btn_WinChances/State")["text"], "On");
+}
+
+}  // namespace
