@@ -231,7 +231,7 @@ Picture Marker() {
 }
 
 Picture DiceFace(int face) {
-    face = std::clamp(face, 1, 6);
+    face = std::clamp(face, 0, 6);  // 0: a blank face, shown before a turn's first roll
     return Make("dice" + std::to_string(face), 128, 128, [face](Painter& p) {
         p.FillRoundRect(6, 10, 116, 116, 24, {0, 0, 0, 0.35f}, 6);
         p.GradientRoundRect(4, 4, 120, 118, 24, Color::Hex(0xffffff), Color::Hex(0xe4e7f2));

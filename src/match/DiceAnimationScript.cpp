@@ -61,6 +61,12 @@ void DiceAnimationScript::OnAnimationComplete() {
         if (auto* sp = Demo_Dice->Get<tw::Sprite>()) sp->picture = diceImageList[size_t(v - 1)];
 }
 
+void DiceAnimationScript::ShowNeutralFace(int seat) {
+    if (rolling_ || !Demo_Dice || seat == neutralFor_) return;
+    neutralFor_ = seat;
+    if (auto* sp = Demo_Dice->Get<tw::Sprite>()) sp->picture = boardart::DiceFace(0);
+}
+
 void DiceAnimationScript::Update() {
     if (pad && GameController::Instance)
         if (auto* sp = pad->Get<tw::Sprite>()) sp->color = boardart::kSeat[GameController::Instance->i_TurnNo & 3];

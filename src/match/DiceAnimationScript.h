@@ -36,9 +36,14 @@ public:
 
     void DiceImageOn();
     void OnAnimationComplete();
+    // A blank face when the turn reaches another seat, until that seat rolls, so the
+    // last seat's number is not read as the new seat's. After a six the seat keeps
+    // its face for the roll again.
+    void ShowNeutralFace(int seat);
 
 private:
     bool rolling_ = false;
     float t_ = 0;
     int shownFace_ = 0;
+    int neutralFor_ = -1;  // the seat the blank face was last shown for
 };

@@ -353,7 +353,9 @@ void GameController::PlayEffects(const rules::FlowStep& r) {
     }
 }
 
-void GameController::TurnStarted(int seat) { (void)seat; }
+void GameController::TurnStarted(int seat) {
+    if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->ShowNeutralFace(seat);
+}
 
 void GameController::DiceRolled(int seat, int value) {
     (void)seat;

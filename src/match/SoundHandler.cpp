@@ -47,7 +47,7 @@ void SoundHandler::MuteBG() {
 
 void SoundHandler::UnMuteBG() {
     tw::Prefs::SetInt("BG_SOUND", 0);
-    if (tw::Engine::Get().activeSceneName() == kMenuScene) BG_Sound.Play();
+    if (tw::Engine::Get().activeSceneName() == kMenuScene && !BG_Sound.IsPlaying()) BG_Sound.Play();
     BG_Sound.SetMute(false);
 }
 

@@ -265,7 +265,8 @@ void Button_Handler::ApplyStoredSound() {
         SetSoundPicture(Btn_BGSound, false, true);
         if (sh) sh->MuteBG();
     } else {
-        if (sh) sh->BG_Sound.Play();
+        // Music that already plays carries on: it starts once, at launch.
+        if (sh && !sh->BG_Sound.IsPlaying()) sh->BG_Sound.Play();
         SetSoundPicture(Btn_BGSound, true, true);
         if (sh) sh->UnMuteBG();
     }

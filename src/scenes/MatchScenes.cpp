@@ -186,7 +186,7 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
     GameObject* pad = WorldSprite(diceParent, "DicePad", {0, 0, 0}, {0.66f, 0.66f}, boardart::DicePad(), 5,
                                   boardart::kSeat[0]);
     GameObject* demo = WorldSprite(diceParent, "Demo_Dice", {0, 0, 0}, {tw::match::kDiceDrawSize, tw::match::kDiceDrawSize},
-                                   boardart::DiceFace(6), 6);
+                                   boardart::DiceFace(0), 6);
     GameObject* dice = WorldSprite(diceParent, "G_Dice", {0, 0, 0}, {tw::match::kDiceDrawSize, tw::match::kDiceDrawSize},
                                    boardart::DiceFace(6), 7, {1, 1, 1, 0});
     dice->Get<tw::Sprite>()->raycastTarget = true;
