@@ -48,7 +48,7 @@ uint64_t Mix(uint64_t x) {
 // Plays from the turn start of the seat in i_TurnNo until a seat finishes first.
 // Returns that seat, or -1 when the roll cap or a stuck turn ends the playout.
 int PlayOut(MatchState& s, const BoardData& board, const MatchContext& ctx, tw::Random& rng, int maxRolls,
-            DiceRecord* record = nullptr, bool toTheEnd = false) {
+            DiceRecord* record = nullptr, bool toTheEnd = false, int* firstFinishRolls = nullptr) {
     if (s.WinnerList.count > 0 && !toTheEnd) return s.WinnerList.seat[0];
     RandomDiceSource dice{&rng};
     for (int rolls = 0; rolls < maxRolls;) {
@@ -72,6 +72,7 @@ int PlayOut(MatchState& s, const BoardData& board, const MatchContext& ctx, tw::
         if (walk.kind == StepKind::Nothing) return -1;
         if (walk.kind == StepKind::EndLanding) KillToken(s, ctx, seat, choice.token);
         OnMoveComplete(s, seat, choice.token);
+        if (firstFinishRolls && *firstFinishRolls < 0 && s.WinnerList.count > 0) *firstFinishRolls = rolls;
         if (s.WinnerList.count > 0 && (!toTheEnd || s.b_GameOver)) return s.WinnerList.seat[0];
         if (!SkipWinner(s).handOver) return s.WinnerList.count > 0 ? s.WinnerList.seat[0] : -1;
     }
@@ -148,13 +149,14 @@ bool SamePosition(const MatchState& a, const MatchState& b) {
 }  // namespace
 
 int PlayMatchForDice(match::BoardKind boardKind, int players, uint64_t seedValue, match::DiceRecord& record,
-                     int maxRolls) {
+                     int maxRolls, int* firstFinishRolls) {
     const BoardData& board = GetBoard(boardKind);
     tw::Random rng(seedValue);
     MatchState s;
     InitMatch(s, board, players);
     const MatchContext ctx = PlayoutContext(board);
-    return PlayOut(s, board, ctx, rng, maxRolls, &record, /*toTheEnd=*/true);
+    if (firstFinishRolls) *firstFinishRolls = -1;
+    return PlayOut(s, board, ctx, rng, maxRolls, &record, /*toTheEnd=*/true, firstFinishRolls);
 }
 
 double ChanceEstimate::Interval(int seat) const {

@@ -54,9 +54,10 @@ HintEstimate EstimateBestMove(const match::MatchState& s, const PlayoutOptions& 
 bool ApplyMove(match::MatchState& s, int token);
 
 // A whole match from its start with the computer on every seat, every roll entered
-// in `record`. Returns the seat that finished first, -1 when none did.
+// in `record`. Returns the seat that finished first, -1 when none did;
+// `firstFinishRolls` (when given) gets the rolls up to that seat's finish.
 int PlayMatchForDice(match::BoardKind board, int players, uint64_t seedValue, match::DiceRecord& record,
-                     int maxRolls = 20000);
+                     int maxRolls = 20000, int* firstFinishRolls = nullptr);
 
 // Why a position could not occur in a match, or empty when it could.
 std::string CheckPosition(const match::MatchState& s);

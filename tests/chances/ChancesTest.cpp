@@ -292,3 +292,24 @@ TEST(DiceReportTest, ChiSquareOfAFairRun) {
 }
 
 }  // namespace
+
+#include "opponents/CoreSimulator.h"
+
+namespace {
+
+// The playouts run the same turns as the core simulator: from a match's start with the
+// same dice stream, the first finisher and the rolls up to its finish agree.
+TEST(WinChancesTest, PlayoutsFollowTheSimulatorsTurns) {
+    for (BoardKind b : {BoardKind::Isto5, BoardKind::Isto7, BoardKind::Ludo})
+        for (int players : {2, 3, 4})
+            for (uint64_t seed : {11ull, 12ull, 13ull}) {
+                DiceRecord record;
+                int firstRolls = 0;
+                const int first = PlayMatchForDice(b, players, seed, record, 20000, &firstRolls);
+                const MatchRecord core = PlayCoreMatch(b, players, seed);
+                EXPECT_EQ(first, core.firstSeat) << BoardName(b) << " " << players << " " << seed;
+                EXPECT_EQ(firstRolls, core.firstFinishRolls) << BoardName(b) << " " << players << " " << seed;
+            }
+}
+
+}  // namespace
