@@ -132,6 +132,17 @@ void BoardSelectionScript::SelectPlayers(int count, bool clickSound) {
     Show(names->P2_TextField, seat1);
     Show(names->P3_TextField, true);
     Show(names->P4_TextField, seat3);
+    // With three players the third card takes the middle of the lower row, so the
+    // screen shows no empty corner; with four it goes back to its own corner.
+    if (names->P3_TextField && names->P4_TextField) {
+        // The fourth card never moves, so the two corners of the lower row are its
+        // place and its mirror image.
+        const float corner = -names->P4_TextField->localPosition.x;
+        const float x = count == 3 ? 0.f : corner;
+        const float shift = x - names->P3_TextField->localPosition.x;
+        names->P3_TextField->localPosition.x = x;
+        if (names->Green_Dot) names->Green_Dot->localPosition.x += shift;
+    }
 }
 
 void BoardSelectionScript::OnClick_2PLAYERS(bool i) { SelectPlayers(2, i); }

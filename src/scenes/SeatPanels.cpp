@@ -4,6 +4,7 @@
 
 #include "platform/LoadingAnimationScript.h"
 #include "match/GameController.h"
+#include "match/GameManager.h"
 #include "opponents/ComputerAI.h"
 #include "opponents/AvatarArt.h"
 #include "opponents/PlayerManagerClass.h"
@@ -90,14 +91,20 @@ void BuildSeatPanels(tw::Scene& scene, GameObject* canvas) {
     kit::Text(loading, "Title", {0, 640}, {960, 110}, "Finding players", 84, {1, 1, 1, 1}, true);
     kit::Text(loading, "Subtitle", {0, 540}, {960, 70}, "Matching you with players online", 44, {1, 1, 1, 0.7f});
     kit::Image(loading, "Spinner", {0, -700}, {120, 120}, kit::icon::Spinner())->Add<LoadingAnimationScript>();
+    // One on one: the player's card and the opponent's side by side, face to face;
+    // four players: the player below, the three opponents in a row above.
+    const bool oneOnOne = GameManager::Flags().GlobalOneOnOne;
     constexpr Vec2 kEntryPos[4] = {{0, -380}, {-250, 130}, {0, 130}, {250, 130}};
+    constexpr Vec2 kDuelPos[4] = {{-270, 0}, {-250, 130}, {270, 0}, {250, 130}};
+    const Vec2* entryPos = oneOnOne ? kDuelPos : kEntryPos;
+    const Vec2 entrySize = oneOnOne ? Vec2{320, 400} : Vec2{230, 300};
     for (int s = 0; s < 4; ++s) {
-        GameObject* entry = SeatWidgets(loading, "LoadingEntry" + std::to_string(s), kEntryPos[s], {230, 300}, s, false,
-                                        130, true);
+        GameObject* entry = SeatWidgets(loading, "LoadingEntry" + std::to_string(s), entryPos[s], entrySize, s, false,
+                                        oneOnOne ? 180 : 130, true);
         entry->SetActive(false);
         if (s > 0) entry->localScale = {0.01f, 0.01f, 1};  // revealed one by one
         manager->playerLoadingObject.push_back(entry);
     }
-    kit::Text(loading, "Versus", {0, -140}, {300, 120}, "VS", 110, kit::color::Gold, true);
+    kit::Text(loading, "Versus", oneOnOne ? Vec2{0, 0} : Vec2{0, -140}, {220, 120}, "VS", 110, kit::color::Gold, true);
     loading->SetActive(false);
 }
