@@ -47,14 +47,32 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
     MatchState before = s;
 #endif
     FlowTimeline timeline;
-    timeline.Add(BeginMatch(s), /*presentation=*/false);
-    while (!timeline.Empty()) {
-        Event e = timeline.Pop();
+    FlowStep r = BeginMatch(s);
+    Event e{};
+    bool haveNext = false;  // e holds the next step already (a walk's end, due at once)
+    for (;;) {
+        if (!haveNext) {
+            // The next step due: the only follow-up of the last step while nothing else
+            // waits (the common case, taken without the queue), else the queue's earliest.
+            int due = 0;
+            for (int i = 0; i < r.count; ++i)
+                if (!IsPresentationStep(r.next[size_t(i)])) {
+                    e.kind = r.next[size_t(i)];
+                    ++due;
+                }
+            if (due == 1 && timeline.Empty()) {
+                e.serial = r.serial;
+            } else {
+                timeline.Add(r, /*presentation=*/false);
+                if (timeline.Empty()) break;
+                e = timeline.Pop();
+            }
+        }
+        haveNext = false;
         if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) break;
         if (e.kind == FlowEvent::ComputerDecision)
             e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, /*allowSeat0=*/true).token) : -1;
-        const FlowStep r = Advance(s, board, e, dice);
-        timeline.Add(r, /*presentation=*/false);
+        Advance(s, board, e, dice, r);
         if (r.Has(effect::Rolled)) {
             ++rec.rolls;
             rec.sixes += r.value == 6;
@@ -65,14 +83,20 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
         }
         if (r.Has(effect::MoveStarted)) {
             // The walk and its landing; with a capture the move completes when the
-            // first captured token is home, 1 s later.
+            // first captured token is home, 1 s later. A move step has no follow-ups.
             const StepResult walk = WalkToken(s, board, r.moveSeat, r.moveToken);
             if (walk.kind == StepKind::Nothing) break;  // a pick that cannot move would stall the game
-            int completesInMs = 0;
-            if (walk.kind == StepKind::EndLanding && !KillToken(s, ctx, r.moveSeat, r.moveToken).CompletesAtOnce())
-                completesInMs = 1000;
-            Event done{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0};
-            timeline.AddEvent(done, completesInMs);
+            const bool captured =
+                walk.kind == StepKind::EndLanding && !KillToken(s, ctx, r.moveSeat, r.moveToken).CompletesAtOnce();
+            const Event done{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0};
+            r.count = 0;
+            if (!captured && timeline.Empty()) {
+                e = done;
+                haveNext = true;
+            } else {
+                timeline.AddEvent(done, captured ? 1000 : 0);
+            }
+            continue;
         }
         if (r.Has(effect::MoveCompleted)) {
             if (rec.firstSeat < 0 && s.WinnerList.count > 0) {

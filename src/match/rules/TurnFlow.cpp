@@ -19,6 +19,43 @@ const char* FlowEventName(FlowEvent e) {
     return "?";
 }
 
+namespace flow_detail {
+
+void AutomaticMove(MatchState& s, FlowStep& r) {
+    // A touch may have started the walk already (tokens take touches from 0.2 s).
+    if (s.b_IsTokenMoving) return;
+    const int pick = AutomaticMovementPick(s);
+    if (pick >= 0) StartMove(s, r, s.i_TurnNo, pick);
+}
+
+void Touch(MatchState& s, const Event& e, FlowStep& r) {
+    const int ts = e.seat & 3, ti = e.token & 3;
+    const bool highlighted = s.b_SelectionShown && s.Token(ts, ti).b_Selectable;
+    r.touch = TouchTest(s, ts, ti, highlighted);
+    if (r.touch == TouchBlock::None) StartMove(s, r, ts, ti);
+    else r.acted = false;
+}
+
+void Skip(MatchState& s, const BoardData& board, FlowStep& r) {
+    // Only the seat whose turn it is, played here, before it has rolled.
+    const int seat = s.i_TurnNo;
+    if (!s.b_CanRollDice || s.b_IsTokenMoving || s.b_GameOver || !s.seats.HumanRolls(seat) ||
+        s.phase != TurnPhase::AwaitRoll) {
+        r.acted = false;
+        return;
+    }
+    s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, seat);
+    detail::UnselectAll(s);
+    detail::ClearMoveFlags(s.Token(detail::kInstanceSeat, detail::kInstanceToken));
+    s.b_IsTokenMoving = false;
+    s.b_CanRollDice = true;
+    r.effects |= effect::Skipped;
+    s.phase = TurnPhase::AwaitRoll;
+    PassOn(s, board, r);
+}
+
+}  // namespace flow_detail
+
 FlowSeats MakeFlowSeats(ModeFlags mode, bool computerPlaysSeatZero) {
     FlowSeats f;
     const uint8_t zero = computerPlaysSeatZero ? 1 : 0;

@@ -120,6 +120,9 @@ inline bool ComputerMustChoose(const MatchState& s) {
 // The turn cycle. `dice` is an index source for the rolls (see RollDice).
 template <class Dice>
 FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice);
+// The same into a step the caller keeps (loops without a clock reuse one).
+template <class Dice>
+void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, FlowStep& out);
 
 // The follow-ups of steps for callers without a clock: a small queue kept in time
 // order (ties in the order they were added), each stamped with its step's serial.

@@ -57,15 +57,25 @@ inline void TurnSkip(MatchState& s, const BoardData& board, FlowStep& r) {
     PassOn(s, board, r);
 }
 
+// The steps only a player's seat takes, kept out of line so the loop of a game
+// without players stays small (TurnFlow.cpp).
+void AutomaticMove(MatchState& s, FlowStep& r);
+void Touch(MatchState& s, const Event& e, FlowStep& r);
+void Skip(MatchState& s, const BoardData& board, FlowStep& r);
+
 }  // namespace flow_detail
 
 template <class Dice>
-[[gnu::always_inline]] inline FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice) {
-    FlowStep r;
+inline void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, FlowStep& r) {
+    // Only the header is reset: the other fields are read under their effect bits.
+    r.acted = false;
+    r.effects = 0;
+    r.count = 0;
+    r.touch = TouchBlock::None;
     if (IsDelayedStep(e.kind) && e.serial != s.turnSerial) {
         r.phase = s.phase;
         r.serial = s.turnSerial;
-        return r;
+        return;
     }
     r.acted = true;
     const int seat = s.i_TurnNo;
@@ -108,13 +118,9 @@ template <class Dice>
         case FlowEvent::TurnSkip:
             flow_detail::TurnSkip(s, board, r);
             break;
-        case FlowEvent::AutomaticMove: {
-            // A touch may have started the walk already (tokens take touches from 0.2 s).
-            if (s.b_IsTokenMoving) break;
-            const int pick = AutomaticMovementPick(s);
-            if (pick >= 0) flow_detail::StartMove(s, r, seat, pick);
+        case FlowEvent::AutomaticMove:
+            flow_detail::AutomaticMove(s, r);
             break;
-        }
         case FlowEvent::ComputerDecision:
             if (s.b_GameOver) break;  // no move and no turn pass after the end
             if (!s.b_PlayerWin[size_t(seat)] && e.token >= 0 && e.token < kTokensPerSeat)
@@ -122,14 +128,9 @@ template <class Dice>
             else
                 flow_detail::TurnSkip(s, board, r);
             break;
-        case FlowEvent::Touch: {
-            const int ts = e.seat & 3, ti = e.token & 3;
-            const bool highlighted = s.b_SelectionShown && s.Token(ts, ti).b_Selectable;
-            r.touch = TouchTest(s, ts, ti, highlighted);
-            if (r.touch == TouchBlock::None) flow_detail::StartMove(s, r, ts, ti);
-            else r.acted = false;
+        case FlowEvent::Touch:
+            flow_detail::Touch(s, e, r);
             break;
-        }
         case FlowEvent::MoveComplete:
             r.completed = OnMoveComplete(s, e.seat & 3, e.token & 3);
             r.effects |= effect::MoveCompleted;
@@ -141,24 +142,17 @@ template <class Dice>
             r.effects |= effect::PositionChanged;  // presentation only: the state stays as it is
             break;
         case FlowEvent::Skip:
-            // Only the seat whose turn it is, played here, before it has rolled.
-            if (!s.b_CanRollDice || s.b_IsTokenMoving || s.b_GameOver || !s.seats.HumanRolls(seat) ||
-                s.phase != TurnPhase::AwaitRoll) {
-                r.acted = false;
-                break;
-            }
-            s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, seat);
-            detail::UnselectAll(s);
-            detail::ClearMoveFlags(s.Token(detail::kInstanceSeat, detail::kInstanceToken));
-            s.b_IsTokenMoving = false;
-            s.b_CanRollDice = true;
-            r.effects |= effect::Skipped;
-            s.phase = TurnPhase::AwaitRoll;
-            flow_detail::PassOn(s, board, r);
+            flow_detail::Skip(s, board, r);
             break;
     }
     r.phase = s.phase;
     r.serial = s.turnSerial;
+}
+
+template <class Dice>
+inline FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice) {
+    FlowStep r;
+    Advance(s, board, e, dice, r);
     return r;
 }
 
