@@ -254,6 +254,9 @@ void Button_Handler::SetSoundPicture(tw::GameObject* btn, bool on, bool music) {
                          : (music && img_MusicOff ? img_MusicOff : img_SoundOff);
     tw::GameObject* holder = btn->Find("Icon");
     SetPicture(holder ? holder : btn, pic);
+    // A switch that is off looks off: its disc turns grey (the picture sits on a child).
+    if (holder)
+        if (auto* disc = btn->Get<tw::UiImage>()) disc->color = on ? tw::Color::Hex(0x3d63ff) : tw::Color::Hex(0x8a91a8);
     if (tw::GameObject* state = btn->Find("State"))
         if (auto* t = state->Get<tw::UiText>()) t->text = on ? "On" : "Off";
 }
