@@ -156,7 +156,11 @@ void BM_DrawLudoFrame(benchmark::State& state) {
     }
     auto& e = app.engine();
     e.Draw(*target);  // textures made once, as the window does on its first frame
-    for (auto _ : state) e.Draw(*target);
+    // Drawn whole every time: the renderer forgets the picture it keeps.
+    for (auto _ : state) {
+        target->Invalidate();
+        e.Draw(*target);
+    }
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 BENCHMARK(BM_DrawLudoFrame)->Args({1080, 1920})->Args({540, 972})->Unit(benchmark::kMicrosecond);

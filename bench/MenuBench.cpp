@@ -94,7 +94,11 @@ void BM_MenuFrameSdlOffscreen(benchmark::State& state) {
     }
     tw::Engine& engine = app.engine();
     engine.Draw(*renderer);  // first draw makes the textures
-    for (auto _ : state) engine.Draw(*renderer);
+    // Drawn whole every time: the renderer forgets the picture it keeps.
+    for (auto _ : state) {
+        renderer->Invalidate();
+        engine.Draw(*renderer);
+    }
 }
 BENCHMARK(BM_MenuFrameSdlOffscreen)->Args({1080, 1920})->Args({540, 972})->Unit(benchmark::kMicrosecond);
 

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
                          SDL_GetError());
             return 3;
         }
-        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        // Sound starts with the sound device (App::SetUpAudio): a sound system kept up
+        // with no device behind it keeps probing for cards.
     }
 
     App app(opt);

@@ -1,11 +1,11 @@
 #include "app/App.h"
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "app/DriverCommands.h"
 #include "services/GLOBALS.h"
@@ -110,6 +110,7 @@ bool App::Init() {
     http_ = std::make_unique<tw::HttpClient>();
     tw::Services::http = http_.get();
     e.framePollers.push_back([this] { http_->Poll(); });
+    e.keepAwake.push_back([this] { return http_->Pending() > 0; });
 
     SetUpAudio(!options_.headless);
     // A window run reports the system's network; headless runs keep what the driver sets.
@@ -195,18 +196,34 @@ int App::RunWindow() {
         std::cerr << error << "\n";
         return 1;
     }
-    auto last = std::chrono::steady_clock::now();
+    // Frames follow the display's refresh while something moves; otherwise the loop
+    // sleeps until input comes or the next delayed call or timed wait is due.
+    using SteadyClock = std::chrono::steady_clock;
+    const double period = window->RefreshPeriod();
+    auto last = SteadyClock::now();
+    auto nextFrame = last;
+    double planned = 0;  // seconds the loop meant to sleep before this frame
     while (!e.quitRequested) {
-        window->PumpEvents();
-        const auto now = std::chrono::steady_clock::now();
+        window->PumpEvents(std::chrono::duration<double>(nextFrame - SteadyClock::now()).count());
+        if (e.quitRequested) break;
+        const auto now = SteadyClock::now();
+        // Woken by an event that needs no frame (focus, a key with no meaning here).
+        if (now < nextFrame && !e.input.HasQueued() && !e.redrawRequested()) continue;
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (dt > 0.1) dt = 0.1;  // a stall (window drag) must not jump the timeline
-        if (dt <= 0) dt = 1.0 / 60.0;
+        // A stall (window drag) must not jump the timeline; a planned sleep may.
+        dt = std::min(dt, planned + 0.1);
+        if (dt <= 0) dt = period;
         e.Frame(dt);
-        // Without vsync, do not spin faster than about 120 frames a second.
-        const auto spent = std::chrono::steady_clock::now() - now;
-        if (spent < std::chrono::milliseconds(8)) std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
+        const tw::Engine::Wake wake = e.NextWake();
+        double sleep = period;
+        if (!wake.now()) {
+            sleep = wake.realSeconds;
+            if (e.clock.timeScale > 0) sleep = std::min(sleep, wake.gameSeconds / double(e.clock.timeScale));
+            sleep = std::clamp(sleep, period, 86400.0);
+        }
+        planned = sleep;
+        nextFrame = now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(sleep));
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -185,16 +186,31 @@ void Engine::Frame(double dt) {
     for (Component* c : comps)
         if (c->started_ && live(c)) c->LateUpdate();
 
-    // 8. draw, end-of-frame waits
-    if (renderer_ && renderer_->draws()) Draw(*renderer_);
-    scheduler.ResumeEndOfFrame(clock.frameCount);
+    // 8. draw (only a picture that differs from the one shown), end-of-frame waits
+    lastFrameChanged_ = false;
+    if (renderer_ && renderer_->draws()) {
+        BuildDrawList(pending_);
+        if (!shownValid_ || !(pending_ == shown_)) {
+            renderer_->DrawFrame(pending_);
+            std::swap(shown_, pending_);
+            shownValid_ = true;
+            lastFrameChanged_ = true;
+            ++framesDrawn_;
+        }
+    }
+    quietFrames_ = lastFrameChanged_ ? 0 : std::min(quietFrames_ + 1, 1000);
+    // Whatever runs after the drawing shows in the next frame's picture.
+    if (scheduler.ResumeEndOfFrame(clock.frameCount)) quietFrames_ = 0;
 
     if (destroyedThisFrame_) {
         destroyedThisFrame_ = false;
         PurgeDestroyed(scene_->root());
         PurgeDestroyed(persistent_->root());
     }
-    if (havePendingLoad_) PerformLoad(pendingLoad_);
+    if (havePendingLoad_) {
+        PerformLoad(pendingLoad_);
+        quietFrames_ = 0;
+    }
 }
 
 long long Engine::FrameToNextEvent(long long maxTicks) {
@@ -410,7 +426,41 @@ PointerHit Engine::HitTest(Vec2 p) const {
     return {};
 }
 
-void Engine::Draw(Renderer& r) {
+void Engine::RequestRedraw() {
+    shownValid_ = false;
+    if (renderer_) renderer_->Invalidate();
+}
+
+Engine::Wake Engine::NextWake() const {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    // A frame that changed the picture may be part of a motion; and one quiet frame
+    // after a change lets hooks that answer the change run before the game sleeps.
+    if (!shownValid_ || quietFrames_ < 2 || havePendingLoad_ || tweens.Count() > 0 || input.HasQueued()) return {};
+    for (const auto& busy : keepAwake)
+        if (busy()) return {};
+    double game = inf, real = inf;
+    bool everyFrame = false;
+    scheduler.RoutineWakes(game, real, everyFrame);
+    if (everyFrame) return {};
+    game = std::min(game, scheduler.NextDue());
+    Wake w;
+    w.gameSeconds = std::isfinite(game) ? std::max(0.0, game - clock.time) : inf;
+    w.realSeconds = std::isfinite(real) ? std::max(0.0, real - clock.unscaledTime) : inf;
+    return w;
+}
+
+void Engine::Draw(Renderer& target) {
+    DrawList list;
+    BuildDrawList(list);
+    target.DrawFrame(list);
+}
+
+void Engine::BuildDrawList(DrawList& out) const {
+    DrawListRecorder recorder(out);
+    Record(recorder);
+}
+
+void Engine::Record(Renderer& r) const {
     const int sw = device.screenWidth, sh = device.screenHeight;
     Camera* cam = mainCamera();
     r.Begin(sw, sh, Color::Hex(0x0d1018));

@@ -60,7 +60,10 @@ public:
     Device device;
     Random random;
 
-    void SetRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+    void SetRenderer(std::unique_ptr<Renderer> r) {
+        renderer_ = std::move(r);
+        shownValid_ = false;
+    }
     Renderer* renderer() const { return renderer_.get(); }
 
     // Scenes. LoadScene takes effect at the end of the current frame; the last
@@ -85,6 +88,29 @@ public:
     long long FrameToNextEvent(long long maxTicks);
     // Draws the current state to `target` (the window renderer or an offscreen one).
     void Draw(Renderer& target);
+    // The current state as a list of drawing calls.
+    void BuildDrawList(DrawList& out) const;
+
+    // Frames draw only when the picture differs from the one last shown.
+    long long framesDrawn() const { return framesDrawn_; }
+    bool lastFrameChanged() const { return lastFrameChanged_; }
+    // The next frame draws whole (the window was covered or its contents lost).
+    void RequestRedraw();
+    bool redrawRequested() const { return !shownValid_; }
+
+    // How long the game can sleep before it needs another frame, when no input comes:
+    // zero when the next frame may show something new (the last frames changed the
+    // picture, a tween runs, a routine waits on a frame or a condition, a scene load or
+    // input is pending, a keep-awake check holds); else the time to the earliest delayed
+    // call or timed routine wait (infinity when nothing is due).
+    struct Wake {
+        double gameSeconds = 0;  // on the game clock (divide by the time scale)
+        double realSeconds = 0;  // on the unscaled clock
+        bool now() const { return gameSeconds <= 0 || realSeconds <= 0; }
+    };
+    Wake NextWake() const;
+    // Outside work that needs frames while it runs (requests in flight).
+    std::vector<std::function<bool()>> keepAwake;
 
     // Screen mapping and hit testing.
     bool ScreenCenterOf(const GameObject* object, Vec2& out) const;
@@ -109,6 +135,13 @@ private:
 
     struct Visual;
     void CollectVisuals(std::vector<Visual>& out) const;
+    void Record(Renderer& r) const;
+
+    DrawList shown_, pending_;
+    bool shownValid_ = false;
+    bool lastFrameChanged_ = false;
+    int quietFrames_ = 0;
+    long long framesDrawn_ = 0;
 
     std::vector<Component*> frameComponents_;
     unsigned long long frameComponentsVersion_ = ~0ull;

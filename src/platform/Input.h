@@ -22,6 +22,8 @@ public:
 
     void Queue(const PointerEvent& e) { queued_.push_back(e); }
     std::vector<PointerEvent> TakeQueued() { auto q = std::move(queued_); queued_.clear(); return q; }
+    // Input waiting for the next frame, or a press still held (drags, the back key).
+    bool HasQueued() const { return !queued_.empty() || !text_.empty() || backspaces_ > 0 || held_ || backHeld_; }
 
     // Frame state, valid during the frame's hooks.
     bool GetMouseButtonDown() const { return downThisFrame_; }

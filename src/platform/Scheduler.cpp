@@ -93,6 +93,18 @@ double Scheduler::NextWake(double now) const {
     return best;
 }
 
+void Scheduler::RoutineWakes(double& game, double& real, bool& everyFrame) const {
+    for (auto& r : routines_) {
+        if (r.dead || r.life.expired()) continue;
+        const auto& w = r.handle.promise().wait;
+        switch (w.kind) {
+            case RoutineWait::Kind::GameTime: game = std::min(game, w.until); break;
+            case RoutineWait::Kind::RealTime: real = std::min(real, w.until); break;
+            default: everyFrame = true; break;
+        }
+    }
+}
+
 void Scheduler::StartRoutine(Component* owner, std::weak_ptr<int> life, Routine routine, double now, double realNow, long long frame) {
     auto h = routine.Release();
     if (!h) return;
@@ -142,7 +154,8 @@ void Scheduler::ResumeRoutines(double now, double realNow, long long frame) {
     Compact();
 }
 
-void Scheduler::ResumeEndOfFrame(long long frame) {
+bool Scheduler::ResumeEndOfFrame(long long frame) {
+    bool resumed = false;
     iterating_ = true;
     const size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
@@ -150,10 +163,14 @@ void Scheduler::ResumeEndOfFrame(long long frame) {
         if (r.dead) continue;
         if (r.life.expired()) { r.dead = true; continue; }
         const auto& w = r.handle.promise().wait;
-        if (w.kind == RoutineWait::Kind::EndOfFrame && w.frame <= frame) Resume(routines_[i], now_, realNow_, frame);
+        if (w.kind == RoutineWait::Kind::EndOfFrame && w.frame <= frame) {
+            Resume(routines_[i], now_, realNow_, frame);
+            resumed = true;
+        }
     }
     iterating_ = false;
     Compact();
+    return resumed;
 }
 
 void Scheduler::StopRoutines(const Component* owner) {

@@ -30,7 +30,8 @@ public:
     void StartRoutine(Component* owner, std::weak_ptr<int> life, Routine routine, double now, double realNow, long long frame);
     void StopRoutines(const Component* owner);
     void ResumeRoutines(double now, double realNow, long long frame);
-    void ResumeEndOfFrame(long long frame);
+    // True when a routine ran (it may have changed what the next frame shows).
+    bool ResumeEndOfFrame(long long frame);
     size_t RunningRoutines() const { return routines_.size(); }
 
     void Clear();
@@ -39,6 +40,9 @@ public:
     // Earliest time a routine may need to resume: its game-time wait, or `now`
     // when it waits on anything else (a frame, a completion, a condition).
     double NextWake(double now) const;
+    // For a sleeping loop: the earliest game-time and real-time waits of the routines;
+    // `everyFrame` when one waits on a frame, a completion or a condition.
+    void RoutineWakes(double& game, double& real, bool& everyFrame) const;
 
 private:
     struct Call {

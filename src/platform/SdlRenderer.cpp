@@ -42,6 +42,23 @@ struct SdlRenderer::Impl {
     SDL_Surface* surface = nullptr;  // offscreen target, owned
     SDL_Window* window = nullptr;     // not owned
     long long frame = 0;
+    // A window's picture is kept in a texture, since a window's own buffer may be
+    // lost after it is shown; an offscreen surface keeps its picture by itself.
+    SDL_Texture* target = nullptr;
+    int targetW = 0, targetH = 0;
+    bool targetTried = false;
+
+    // The last picture as drawn: its list and where each drawing call reached.
+    struct Item {
+        size_t command;
+        bool clipped;
+        SDL_Rect clip;
+        SDL_Rect bounds;  // pixels the call may touch (inside its clip); empty when none
+    };
+    DrawList kept;
+    std::vector<Item> keptItems;
+    bool keptValid = false;
+    bool keepPicture = false;  // the next Begin keeps what is drawn
 
     struct TexEntry {
         SDL_Texture* tex;
@@ -82,6 +99,7 @@ struct SdlRenderer::Impl {
         }
     };
     std::map<ScaledKey, TexEntry> scaled;
+    static constexpr int kScaledPerPicture = 64;
 
     SDL_Texture* ScaledTexture(const Picture& pic, int w, int h, uint32_t tint) {
         ScaledKey key{pic->id, w, h, tint};
@@ -123,6 +141,7 @@ struct SdlRenderer::Impl {
         for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
         for (auto& [k, t] : scaled) SDL_DestroyTexture(t.tex);
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        if (target) SDL_DestroyTexture(target);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
     }
@@ -201,8 +220,15 @@ struct SdlRenderer::Impl {
                 ++it;
             }
         }
+        // A pulsing picture comes back to each of its sizes once a beat: stretched copies
+        // are kept long enough to be used again, up to a bound per picture.
+        std::unordered_map<uint64_t, int> perPicture;
+        for (auto it = scaled.rbegin(); it != scaled.rend(); ++it) ++perPicture[it->first.id];
         for (auto it = scaled.begin(); it != scaled.end();) {
-            if (it->second.image.expired() || frame - it->second.lastUsed > 120) {
+            int& left = perPicture[it->first.id];
+            const bool crowded = left > kScaledPerPicture && frame - it->second.lastUsed > 2;
+            --left;
+            if (it->second.image.expired() || frame - it->second.lastUsed > 900 || crowded) {
                 SDL_DestroyTexture(it->second.tex);
                 it = scaled.erase(it);
             } else {
@@ -244,6 +270,7 @@ void SdlRenderer::ResizeOffscreen(int width, int height) {
     impl_->textures.clear();
     impl_->texts.clear();
     impl_->scaled.clear();
+    impl_->keptValid = false;
     SDL_DestroyRenderer(impl_->renderer);
     SDL_FreeSurface(impl_->surface);
     impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
@@ -265,7 +292,28 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(void* sdlWindow) {
 
 void SdlRenderer::Begin(int, int, Color clear) {
     ++impl_->frame;
+    if (impl_->window) {
+        // Draw into the kept picture when the renderer can; else straight to the window.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+        if (impl_->target && (impl_->targetW != w || impl_->targetH != h)) {
+            SDL_DestroyTexture(impl_->target);
+            impl_->target = nullptr;
+            impl_->targetTried = false;
+        }
+        if (!impl_->target && !impl_->targetTried && SDL_RenderTargetSupported(impl_->renderer)) {
+            impl_->targetTried = true;
+            impl_->target = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            impl_->targetW = w;
+            impl_->targetH = h;
+        }
+        if (impl_->target) SDL_SetRenderTarget(impl_->renderer, impl_->target);
+    }
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
+    if (impl_->keepPicture) {
+        impl_->keepPicture = false;
+        return;
+    }
     SDL_SetRenderDrawColor(impl_->renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
     SDL_RenderClear(impl_->renderer);
 }
@@ -344,14 +392,34 @@ void SdlRenderer::Quad(const DrawQuad& q) {
         SDL_RenderCopyExF(impl_->renderer, t, &src, &dst, double(q.angleDeg), nullptr, SDL_FLIP_NONE);
 }
 
+namespace {
+
+// Where a text lands: its texture (in its colour, shrunk or cut to fit) and the pixels it covers.
+bool LayoutText(SdlRenderer::Impl& im, const DrawText& t, const SdlRenderer::Impl::TextEntry*& entry, SDL_FRect& dst);
+
+}  // namespace
+
 void SdlRenderer::Text(const DrawText& t) {
-    if (t.text.empty()) return;
+    const Impl::TextEntry* e = nullptr;
+    SDL_FRect dst;
+    if (!LayoutText(*impl_, t, e, dst)) return;
+    SDL_SetTextureAlphaMod(e->tex, ToByte(t.color.a));
+    if (std::fabs(t.angleDeg) < 0.01f)
+        SDL_RenderCopyF(impl_->renderer, e->tex, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(impl_->renderer, e->tex, nullptr, &dst, double(t.angleDeg), nullptr, SDL_FLIP_NONE);
+}
+
+namespace {
+
+bool LayoutText(SdlRenderer::Impl& im, const DrawText& t, const SdlRenderer::Impl::TextEntry*& entry, SDL_FRect& dst) {
+    if (t.text.empty()) return false;
     int px = int(std::round(t.fontPx));
-    if (px < 4) return;
-    TTF_Font* f = impl_->Font(px, t.bold);
-    if (!f) return;
+    if (px < 4) return false;
+    TTF_Font* f = im.Font(px, t.bold);
+    if (!f) return false;
     std::string text = t.text;
-    const int boxW = int(t.box.x), boxH = int(t.box.y);
+    const int boxW = int(t.box.x);
     int wrapWidth = t.wrap && boxW > 0 ? boxW : 0;
     if (t.shrinkToFit && boxW > 0 && !t.wrap) {
         int w = 0, h = 0;
@@ -360,7 +428,7 @@ void SdlRenderer::Text(const DrawText& t) {
             // Shrink down to 60% of the size, then cut with an ellipsis.
             const int minPx = std::max(4, int(px * 0.6f));
             px = std::max(minPx, int(float(px) * float(boxW) / float(w)));
-            f = impl_->Font(px, t.bold);
+            f = im.Font(px, t.bold);
             TTF_SizeUTF8(f, text.c_str(), &w, &h);
             while (w > boxW && !text.empty()) {
                 // Drop whole UTF-8 characters from the end.
@@ -371,27 +439,261 @@ void SdlRenderer::Text(const DrawText& t) {
                 TTF_SizeUTF8(f, probe.c_str(), &w, &h);
                 if (w <= boxW) { text = probe; break; }
             }
-            if (text.empty()) return;
+            if (text.empty()) return false;
         }
     }
-    (void)boxH;
     const uint32_t rgb = uint32_t(ToByte(t.color.r)) << 16 | uint32_t(ToByte(t.color.g)) << 8 | ToByte(t.color.b);
-    const Impl::TextEntry* e = impl_->TextTexture(text, px, t.bold, wrapWidth, rgb);
-    if (!e || !e->tex) return;
-    SDL_SetTextureAlphaMod(e->tex, ToByte(t.color.a));
+    const SdlRenderer::Impl::TextEntry* e = im.TextTexture(text, px, t.bold, wrapWidth, rgb);
+    if (!e || !e->tex) return false;
     float x = t.center.x - float(e->w) * 0.5f;
     if (t.align == TextAlign::Left) x = t.center.x - t.box.x * 0.5f;
     if (t.align == TextAlign::Right) x = t.center.x + t.box.x * 0.5f - float(e->w);
-    SDL_FRect dst{x, t.center.y - float(e->h) * 0.5f, float(e->w), float(e->h)};
-    if (std::fabs(t.angleDeg) < 0.01f)
-        SDL_RenderCopyF(impl_->renderer, e->tex, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(impl_->renderer, e->tex, nullptr, &dst, double(t.angleDeg), nullptr, SDL_FLIP_NONE);
+    dst = SDL_FRect{x, t.center.y - float(e->h) * 0.5f, float(e->w), float(e->h)};
+    entry = e;
+    return true;
 }
 
+// The whole pixels a rectangle turned about its centre may touch, with a margin for rounding.
+SDL_Rect Cover(const SDL_FRect& r, float angleDeg) {
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+    if (std::fabs(angleDeg) >= 0.01f) {
+        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+        const float a = angleDeg * 3.14159265f / 180.f;
+        const float c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+        const float hw = (r.w * c + r.h * s) * 0.5f, hh = (r.w * s + r.h * c) * 0.5f;
+        x0 = cx - hw; x1 = cx + hw; y0 = cy - hh; y1 = cy + hh;
+    }
+    const int ix0 = int(std::floor(x0)) - 2, iy0 = int(std::floor(y0)) - 2;
+    const int ix1 = int(std::ceil(x1)) + 2, iy1 = int(std::ceil(y1)) + 2;
+    return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+}
+
+SDL_Rect ClipRectOf(const ScreenRect& clip) {
+    SDL_Rect r{int(std::floor(clip.x)), int(std::floor(clip.y)), int(std::ceil(clip.w)), int(std::ceil(clip.h))};
+    if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
+    return r;
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+long long Area(const SDL_Rect& r) { return r.w > 0 && r.h > 0 ? (long long)r.w * r.h : 0; }
+
+// A few rectangles covering every changed pixel: nearby ones are merged, so a
+// walking token and a pulsing light far apart stay two small areas.
+struct DirtyAreas {
+    static constexpr size_t kMax = 6;
+    std::vector<SDL_Rect> rects;
+    void Add(SDL_Rect r) {
+        if (Area(r) == 0) return;
+        for (;;) {
+            bool merged = false;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const SDL_Rect u = Union(rects[i], r);
+                if (Overlap(rects[i], r) || Area(u) <= Area(rects[i]) + Area(r)) {
+                    r = u;
+                    rects.erase(rects.begin() + long(i));
+                    merged = true;
+                    break;
+                }
+            }
+            if (!merged) break;
+        }
+        rects.push_back(r);
+        while (rects.size() > kMax) {
+            // Merge the pair whose union wastes least.
+            size_t bi = 0, bj = 1;
+            long long best = -1;
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    const long long waste = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                    if (best < 0 || waste < best) { best = waste; bi = i; bj = j; }
+                }
+            rects[bi] = Union(rects[bi], rects[bj]);
+            rects.erase(rects.begin() + long(bj));
+        }
+    }
+};
+
+}  // namespace
+
 void SdlRenderer::End() {
-    if (impl_->window) SDL_RenderPresent(impl_->renderer);
+    if (impl_->window) {
+        if (impl_->target) {
+            SDL_SetRenderTarget(impl_->renderer, nullptr);
+            SDL_RenderSetClipRect(impl_->renderer, nullptr);
+            SDL_SetTextureBlendMode(impl_->target, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(impl_->renderer, impl_->target, nullptr, nullptr);
+        }
+        SDL_RenderPresent(impl_->renderer);
+    }
     if (impl_->frame % 60 == 0) impl_->Evict();
+}
+
+void SdlRenderer::Invalidate() { impl_->keptValid = false; }
+
+void SdlRenderer::DrawFrame(const DrawList& list) {
+    Impl& im = *impl_;
+    // Each drawing call with the clip it is drawn under.
+    std::vector<Impl::Item> items;
+    items.reserve(list.commands.size());
+    {
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            const DrawCommand& c = list.commands[i];
+            if (c.kind == DrawCommand::Kind::Clip) {
+                clipped = c.clipOn;
+                if (clipped) clip = ClipRectOf(c.rect);
+                continue;
+            }
+            items.push_back({i, clipped, clip, {0, 0, -1, -1}});
+        }
+    }
+    auto sameItem = [&](const Impl::Item& a, const DrawList& la, const Impl::Item& b, const DrawList& lb) {
+        if (a.clipped != b.clipped) return false;
+        if (a.clipped && (a.clip.x != b.clip.x || a.clip.y != b.clip.y || a.clip.w != b.clip.w || a.clip.h != b.clip.h))
+            return false;
+        return la.commands[a.command] == lb.commands[b.command];
+    };
+    auto bounds = [&](Impl::Item& it) {
+        const DrawCommand& c = list.commands[it.command];
+        SDL_Rect b{0, 0, 0, 0};
+        switch (c.kind) {
+            case DrawCommand::Kind::Rect: b = Cover({c.rect.x, c.rect.y, c.rect.w, c.rect.h}, 0); break;
+            case DrawCommand::Kind::Quad: {
+                const DrawQuad& q = c.quad;
+                b = Cover({q.center.x - q.size.x * 0.5f, q.center.y - q.size.y * 0.5f, q.size.x, q.size.y}, q.angleDeg);
+                break;
+            }
+            case DrawCommand::Kind::Text: {
+                const Impl::TextEntry* e = nullptr;
+                SDL_FRect dst;
+                if (LayoutText(im, c.text, e, dst)) b = Cover(dst, c.text.angleDeg);
+                break;
+            }
+            case DrawCommand::Kind::Clip: break;
+        }
+        if (it.clipped) {
+            SDL_Rect out;
+            if (!SDL_IntersectRect(&b, &it.clip, &out)) out = {0, 0, 0, 0};
+            b = out;
+        }
+        it.bounds = b;
+    };
+
+    const bool whole = !im.keptValid || list.width != im.kept.width || list.height != im.kept.height ||
+                       !(list.clear == im.kept.clear);
+    DirtyAreas dirty;
+    if (!whole) {
+        const std::vector<Impl::Item>& old = im.keptItems;
+        size_t p = 0;
+        while (p < old.size() && p < items.size() && sameItem(old[p], im.kept, items[p], list)) {
+            items[p].bounds = old[p].bounds;
+            ++p;
+        }
+        size_t sfx = 0;
+        while (sfx < old.size() - p && sfx < items.size() - p &&
+               sameItem(old[old.size() - 1 - sfx], im.kept, items[items.size() - 1 - sfx], list)) {
+            items[items.size() - 1 - sfx].bounds = old[old.size() - 1 - sfx].bounds;
+            ++sfx;
+        }
+        const size_t oldMid = old.size() - p - sfx, newMid = items.size() - p - sfx;
+        if (oldMid == newMid) {
+            // The same calls, some changed: only the changed ones, old and new places.
+            for (size_t k = p; k < p + newMid; ++k) {
+                if (sameItem(old[k], im.kept, items[k], list)) {
+                    items[k].bounds = old[k].bounds;
+                    continue;
+                }
+                bounds(items[k]);
+                dirty.Add(old[k].bounds);
+                dirty.Add(items[k].bounds);
+            }
+        } else {
+            for (size_t k = p; k < p + oldMid; ++k) dirty.Add(old[k].bounds);
+            for (size_t k = p; k < p + newMid; ++k) {
+                bounds(items[k]);
+                dirty.Add(items[k].bounds);
+            }
+        }
+    } else {
+        for (auto& it : items) bounds(it);
+    }
+
+    const SDL_Rect screen{0, 0, list.width, list.height};
+    long long dirtyArea = 0;
+    for (SDL_Rect& r : dirty.rects) {
+        SDL_Rect out;
+        r = SDL_IntersectRect(&r, &screen, &out) ? out : SDL_Rect{0, 0, 0, 0};
+        dirtyArea += Area(r);
+    }
+    const bool redrawAll = whole || dirtyArea * 10 > Area(screen) * 6;
+    if (redrawAll) {
+        Renderer::DrawFrame(list);
+        ++stats_.wholeFrames;
+        stats_.lastRedrawnShare = 1;
+    } else if (dirtyArea > 0) {
+        // Begin without clearing: the kept picture stays, each area is cleared and redrawn.
+        im.keepPicture = true;
+        Begin(list.width, list.height, list.clear);
+        const SDL_Color clear{ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255};
+        for (const SDL_Rect& d : dirty.rects) {
+            if (Area(d) == 0) continue;
+            SDL_RenderSetClipRect(im.renderer, &d);
+            SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(im.renderer, clear.r, clear.g, clear.b, 255);
+            SDL_RenderFillRect(im.renderer, &d);
+            for (const Impl::Item& it : items) {
+                if (!Overlap(it.bounds, d)) continue;
+                SDL_Rect clip = d;
+                if (it.clipped && !SDL_IntersectRect(&it.clip, &d, &clip)) continue;
+                SDL_RenderSetClipRect(im.renderer, &clip);
+                const DrawCommand& c = list.commands[it.command];
+                switch (c.kind) {
+                    case DrawCommand::Kind::Quad: Quad(c.quad); break;
+                    case DrawCommand::Kind::Text: Text(c.text); break;
+                    case DrawCommand::Kind::Rect: Rect(c.rect, c.color); break;
+                    case DrawCommand::Kind::Clip: break;
+                }
+            }
+        }
+        SDL_RenderSetClipRect(im.renderer, nullptr);
+        End();
+        ++stats_.partialFrames;
+        stats_.lastRedrawnShare = double(dirtyArea) / double(std::max<long long>(1, Area(screen)));
+    } else {
+        stats_.lastRedrawnShare = 0;
+    }
+    im.kept = list;
+    im.keptItems = std::move(items);
+    im.keptValid = true;
+}
+
+std::vector<uint8_t> SdlRenderer::ReadPixels(int* width, int* height) {
+    int w = 0, h = 0;
+    if (impl_->surface) {
+        w = impl_->surface->w;
+        h = impl_->surface->h;
+    } else {
+        SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    }
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    if (w <= 0 || h <= 0 || SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0)
+        out.clear();
+    if (width) *width = w;
+    if (height) *height = h;
+    return out;
 }
 
 bool SdlRenderer::SavePng(const std::string& path, std::string* error) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Renderer.h"
 
@@ -21,9 +22,24 @@ public:
     void Rect(const ScreenRect& r, Color c) override;
     void SetClip(const ScreenRect* clip) override;
     void End() override;
+    // Keeps the last picture and redraws only the areas where the new list differs
+    // from the last one; pixels come out as a whole redraw would draw them.
+    void DrawFrame(const DrawList& list) override;
+    void Invalidate() override;
+
+    // What the last frames cost: whole redraws, partial ones, and the share of the
+    // screen the last frame redrew (0 when it drew nothing).
+    struct Stats {
+        long long wholeFrames = 0;
+        long long partialFrames = 0;
+        double lastRedrawnShare = 0;
+    };
+    const Stats& stats() const { return stats_; }
 
     // Writes what was last drawn to a PNG file.
     bool SavePng(const std::string& path, std::string* error = nullptr);
+    // What was last drawn, as RGBA rows top to bottom (empty when it cannot be read).
+    std::vector<uint8_t> ReadPixels(int* width, int* height);
     // Resizes the offscreen target.
     void ResizeOffscreen(int width, int height);
 
@@ -32,6 +48,7 @@ public:
 private:
     SdlRenderer();
     std::unique_ptr<Impl> impl_;
+    Stats stats_;
 };
 
 // Initialises SDL's font and picture libraries once; false (with a log line) when unavailable.

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Engine.h"
 #include "platform/SdlRenderer.h"
 
@@ -61,15 +64,31 @@ Window::~Window() {
     SDL_DestroyWindow(impl_->window);
 }
 
-void Window::PumpEvents() {
+double Window::RefreshPeriod() const {
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return 1.0 / double(std::clamp(hz, 30, 240));
+}
+
+void Window::PumpEvents(double waitSeconds) {
     Engine& e = *impl_->engine;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    // Whole milliseconds, rounded up, so the wait never ends before what is due.
+    const double ms = std::ceil(std::min(waitSeconds, 1e6) * 1000.0);
+    bool have = ms >= 1 ? SDL_WaitEventTimeout(&ev, int(ms)) != 0 : SDL_PollEvent(&ev) != 0;
+    for (; have; have = SDL_PollEvent(&ev) != 0) {
         switch (ev.type) {
             case SDL_QUIT: e.Quit(); break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->ReadOutputSize();
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    impl_->ReadOutputSize();
+                    e.RequestRedraw();
+                } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    e.RequestRedraw();  // the window's contents may be gone
+                }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: e.RequestRedraw(); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT)
                     e.input.Queue({PointerEvent::Type::Down, impl_->ToPixels(ev.button.x, ev.button.y), 0});

@@ -16,7 +16,10 @@ public:
     ~Window();
 
     // Delivers every pending event to the engine; a close asks the engine to quit.
-    void PumpEvents();
+    // With a positive `waitSeconds`, first waits that long for an event to come.
+    void PumpEvents(double waitSeconds = 0);
+    // Seconds between two refreshes of the display the window is on.
+    double RefreshPeriod() const;
 
     struct Impl;
 
