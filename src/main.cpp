@@ -18,7 +18,7 @@ void Usage() {
                  "usage: tumblewick [--data-dir DIR] [--seed N] [--screen WxH] [--log-stderr]\n"
                  "       tumblewick --headless [--data-dir DIR] [--seed N] [--screen WxH] [--log-stderr]\n"
                  "       tumblewick simulate --board ludo|isto5|isto7 --players 2|3|4 --matches N [--seed S]\n"
-                 "                  [--engine core|scene] [--json]\n");
+                 "                  [--engine core|scene] [--threads N] [--json]\n");
 }
 
 bool ParseScreen(const char* s, int& w, int& h) { return std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }

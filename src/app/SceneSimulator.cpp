@@ -1,6 +1,12 @@
 #include "app/SceneSimulator.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "match/GameManager.h"
@@ -26,16 +32,9 @@ const char* SceneFor(match::BoardKind b) {
     return "VsComputerLudo";
 }
 
-}  // namespace
-
-SimSummary RunSceneSimulation(const SimOptions& options) {
-    const auto started = std::chrono::steady_clock::now();
-    SimSummary sum;
-    sum.board = match::BoardName(options.board);
-    sum.players = options.players;
-    sum.matches = options.matches;
-    sum.seed = options.seed;
-    sum.engine = "scene";
+// Matches [first, last) of a run, in this process's one engine.
+SimTotals PlaySceneRange(const SimOptions& options, int first, int last) {
+    SimTotals sum;
 
     AppOptions ao;
     ao.headless = true;
@@ -56,8 +55,11 @@ SimSummary RunSceneSimulation(const SimOptions& options) {
     ComputerAI::allSeatsComputer = true;
     RecordingAudioDevice* rec = app.recorder();
 
-    int64_t totalTurns = 0, totalSixes = 0, firstFinishRolls = 0, firstFinishMatches = 0;
-    for (int m = 0; m < options.matches; ++m) {
+    int64_t& totalTurns = sum.turns;
+    int64_t& totalSixes = sum.sixes;
+    int64_t& firstFinishRolls = sum.firstFinishRolls;
+    int64_t& firstFinishMatches = sum.firstFinishMatches;
+    for (int m = first; m < last; ++m) {
         // Each match's dice run on its own stream, seeded as the core simulator seeds it.
         const uint64_t matchSeed = options.seed * 1000003ull + uint64_t(m);
         e.random.Seed(matchSeed);
@@ -102,19 +104,82 @@ SimSummary RunSceneSimulation(const SimOptions& options) {
             if (idleTicks > 60 * 60) break;  // a minute of game time without a roll
         }
         if (!finished) ++sum.unfinished;
-        sum.total_rolls += rolls;
+        sum.rolls += rolls;
         totalTurns += turns;
     }
     ComputerAI::allSeatsComputer = wasAllSeats;
+    return sum;
+}
 
-    const double n = double(std::max(1, options.matches));
-    sum.turns_mean = double(totalTurns) / n;
-    sum.rolls_mean = double(sum.total_rolls) / n;
-    sum.first_finish_rolls_mean = firstFinishMatches ? double(firstFinishRolls) / double(firstFinishMatches) : 0;
-    sum.sixes_rate = sum.total_rolls ? double(totalSixes) / double(sum.total_rolls) : 0;
-    sum.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    sum.matches_per_s = sum.wall_s > 0 ? double(options.matches) / sum.wall_s : 0;
-    sum.rolls_per_s = sum.wall_s > 0 ? double(sum.total_rolls) / sum.wall_s : 0;
+}  // namespace
+
+SimSummary RunSceneSimulation(const SimOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    SimSummary sum;
+    sum.board = match::BoardName(options.board);
+    sum.players = options.players;
+    sum.matches = options.matches;
+    sum.seed = options.seed;
+    sum.engine = "scene";
+    // The scene engine is one engine per process: more workers are child processes,
+    // each playing a contiguous part of the matches and handing back its totals.
+    const int workers = ResolveThreads(options.threads, options.matches);
+    SimTotals total;
+    if (workers == 1) {
+        total = PlaySceneRange(options, 0, options.matches);
+    } else {
+        struct Child {
+            pid_t pid;
+            int fd;
+        };
+        std::vector<Child> children;
+        bool failed = false;
+        for (int w = 0; w < workers; ++w) {
+            const int first = int(int64_t(options.matches) * w / workers);
+            const int last = int(int64_t(options.matches) * (w + 1) / workers);
+            int fds[2];
+            if (pipe(fds) != 0) { failed = true; break; }
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid < 0) {
+                close(fds[0]);
+                close(fds[1]);
+                failed = true;
+                break;
+            }
+            if (pid == 0) {
+                close(fds[0]);
+                const std::string line = PlaySceneRange(options, first, last).Serialize() + "\n";
+                size_t done = 0;
+                while (done < line.size()) {
+                    const ssize_t n = write(fds[1], line.data() + done, line.size() - done);
+                    if (n <= 0) break;
+                    done += size_t(n);
+                }
+                close(fds[1]);
+                _exit(done == line.size() ? 0 : 1);
+            }
+            close(fds[1]);
+            children.push_back({pid, fds[0]});
+        }
+        for (const Child& c : children) {
+            std::string line;
+            char buf[512];
+            for (ssize_t n; (n = read(c.fd, buf, sizeof buf)) > 0;) line.append(buf, size_t(n));
+            close(c.fd);
+            int status = 0;
+            waitpid(c.pid, &status, 0);
+            SimTotals part;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !SimTotals::Parse(line, part)) failed = true;
+            else total.Add(part);
+        }
+        if (failed) {
+            // A worker that could not start or report: play the run here instead.
+            Log::Write("simulate: a worker failed; playing the run in one process");
+            total = PlaySceneRange(options, 0, options.matches);
+        }
+    }
+    FillSummary(sum, total, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return sum;
 }
 

@@ -55,6 +55,12 @@ int RunSimulateCommand(int argc, char** argv) {
                 std::fprintf(stderr, "--engine takes core or scene\n");
                 return 2;
             }
+        } else if (a == "--threads") {
+            opt.threads = std::atoi(value().c_str());
+            if (opt.threads < 1) {
+                std::fprintf(stderr, "--threads takes a positive number\n");
+                return 2;
+            }
         } else if (a == "--json") {
             json = true;
         } else {
@@ -65,7 +71,7 @@ int RunSimulateCommand(int argc, char** argv) {
     if (!haveBoard) {
         std::fprintf(stderr,
                      "usage: tumblewick simulate --board ludo|isto5|isto7 --players 2|3|4 --matches N [--seed S]"
-                     " [--engine core|scene] [--json]\n");
+                     " [--engine core|scene] [--threads N] [--json]\n");
         return 2;
     }
     const tw::opponents::SimSummary s =

@@ -1,6 +1,10 @@
 #include "opponents/CoreSimulator.h"
 
 #include <chrono>
+#include <algorithm>
+#include <vector>
+#include <sstream>
+#include <thread>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -119,6 +123,89 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
     return rec;
 }
 
+int ResolveThreads(int requested, int matches) {
+    int n = requested > 0 ? requested : int(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, std::max(1, matches));
+}
+
+void SimTotals::Add(const SimTotals& o) {
+    rolls += o.rolls;
+    turns += o.turns;
+    sixes += o.sixes;
+    firstFinishRolls += o.firstFinishRolls;
+    firstFinishMatches += o.firstFinishMatches;
+    for (size_t s = 0; s < wins.size(); ++s) wins[s] += o.wins[s];
+    unfinished += o.unfinished;
+    if (o.firstErrorMatch >= 0 && (firstErrorMatch < 0 || o.firstErrorMatch < firstErrorMatch)) {
+        firstErrorMatch = o.firstErrorMatch;
+        firstError = o.firstError;
+    }
+}
+
+std::string SimTotals::Serialize() const {
+    std::ostringstream out;
+    out << rolls << ' ' << turns << ' ' << sixes << ' ' << firstFinishRolls << ' ' << firstFinishMatches;
+    for (int64_t w : wins) out << ' ' << w;
+    out << ' ' << unfinished << ' ' << firstErrorMatch << ' ';
+    for (char c : firstError) out << (c == '\n' ? ' ' : c);
+    return out.str();
+}
+
+bool SimTotals::Parse(const std::string& line, SimTotals& t) {
+    std::istringstream in(line);
+    in >> t.rolls >> t.turns >> t.sixes >> t.firstFinishRolls >> t.firstFinishMatches;
+    for (int64_t& w : t.wins) in >> w;
+    in >> t.unfinished >> t.firstErrorMatch;
+    if (!in) return false;
+    std::getline(in, t.firstError);
+    if (!t.firstError.empty() && t.firstError[0] == ' ') t.firstError.erase(0, 1);
+    return true;
+}
+
+void FillSummary(SimSummary& sum, const SimTotals& t, double wallSeconds) {
+    sum.total_rolls = t.rolls;
+    sum.wins = t.wins;
+    sum.unfinished = int(t.unfinished);
+    sum.invariant_error = t.firstErrorMatch >= 0 ? "match " + std::to_string(t.firstErrorMatch) + ": " + t.firstError : "";
+    if (sum.matches > 0) {
+        sum.turns_mean = double(t.turns) / sum.matches;
+        sum.rolls_mean = double(t.rolls) / sum.matches;
+    }
+    if (t.firstFinishMatches > 0) sum.first_finish_rolls_mean = double(t.firstFinishRolls) / double(t.firstFinishMatches);
+    if (t.rolls > 0) sum.sixes_rate = double(t.sixes) / double(t.rolls);
+    sum.wall_s = wallSeconds;
+    if (sum.wall_s > 0) {
+        sum.matches_per_s = sum.matches / sum.wall_s;
+        sum.rolls_per_s = double(t.rolls) / sum.wall_s;
+    }
+}
+
+namespace {
+
+SimTotals PlayCoreRange(const SimOptions& options, int first, int last) {
+    SimTotals t;
+    for (int i = first; i < last; ++i) {
+        const uint64_t matchSeed = options.seed * 1000003ull + uint64_t(i);
+        const MatchRecord rec = PlayCoreMatch(options.board, options.players, matchSeed, options.maxRollsPerMatch);
+        t.rolls += rec.rolls;
+        t.turns += rec.turns;
+        t.sixes += rec.sixes;
+        if (rec.firstSeat >= 0) {
+            ++t.wins[size_t(rec.firstSeat)];
+            t.firstFinishRolls += rec.firstFinishRolls;
+            ++t.firstFinishMatches;
+        }
+        if (!rec.finished) ++t.unfinished;
+        if (t.firstErrorMatch < 0 && !rec.invariantError.empty()) {
+            t.firstErrorMatch = i;
+            t.firstError = rec.invariantError;
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
 SimSummary RunCoreSimulation(const SimOptions& options) {
     SimSummary sum;
     sum.board = BoardName(options.board);
@@ -127,34 +214,20 @@ SimSummary RunCoreSimulation(const SimOptions& options) {
     sum.seed = options.seed;
 
     const auto start = std::chrono::steady_clock::now();
-    int64_t turns = 0, sixes = 0, firstFinishRolls = 0, firstFinishMatches = 0;
-    for (int i = 0; i < options.matches; ++i) {
-        const uint64_t matchSeed = options.seed * 1000003ull + uint64_t(i);
-        const MatchRecord rec = PlayCoreMatch(options.board, options.players, matchSeed, options.maxRollsPerMatch);
-        sum.total_rolls += rec.rolls;
-        turns += rec.turns;
-        sixes += rec.sixes;
-        if (rec.firstSeat >= 0) {
-            ++sum.wins[size_t(rec.firstSeat)];
-            firstFinishRolls += rec.firstFinishRolls;
-            ++firstFinishMatches;
-        }
-        if (!rec.finished) ++sum.unfinished;
-        if (sum.invariant_error.empty() && !rec.invariantError.empty())
-            sum.invariant_error = "match " + std::to_string(i) + ": " + rec.invariantError;
+    // Every match has its own seed, so the matches split into contiguous parts, one per worker.
+    const int workers = ResolveThreads(options.threads, options.matches);
+    std::vector<SimTotals> parts(static_cast<size_t>(workers));
+    std::vector<std::thread> pool;
+    for (int w = 0; w < workers; ++w) {
+        const int first = int(int64_t(options.matches) * w / workers);
+        const int last = int(int64_t(options.matches) * (w + 1) / workers);
+        if (w + 1 == workers) parts[size_t(w)] = PlayCoreRange(options, first, last);
+        else pool.emplace_back([&options, &parts, w, first, last] { parts[size_t(w)] = PlayCoreRange(options, first, last); });
     }
-    sum.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    if (options.matches > 0) {
-        sum.turns_mean = double(turns) / options.matches;
-        sum.rolls_mean = double(sum.total_rolls) / options.matches;
-    }
-    if (firstFinishMatches > 0) sum.first_finish_rolls_mean = double(firstFinishRolls) / double(firstFinishMatches);
-    if (sum.total_rolls > 0) sum.sixes_rate = double(sixes) / double(sum.total_rolls);
-    if (sum.wall_s > 0) {
-        sum.matches_per_s = options.matches / sum.wall_s;
-        sum.rolls_per_s = double(sum.total_rolls) / sum.wall_s;
-    }
+    for (std::thread& t : pool) t.join();
+    SimTotals total;
+    for (const SimTotals& p : parts) total.Add(p);
+    FillSummary(sum, total, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return sum;
 }
 

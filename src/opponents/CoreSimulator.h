@@ -21,7 +21,11 @@ struct SimOptions {
     int matches = 1000;
     uint64_t seed = 1;
     int maxRollsPerMatch = 20000;     // a match still running after this many rolls counts as unfinished
+    int threads = 0;                  // workers sharing the matches; 0: one per core
 };
+
+// Workers for `requested` (0: one per core), never more than there are matches.
+int ResolveThreads(int requested, int matches);
 
 // Counting rules:
 // - a roll is one dice draw shown to a seat (the repeats that throw away a third six
@@ -55,6 +59,22 @@ struct SimSummary {
 };
 
 SimSummary RunCoreSimulation(const SimOptions& options);
+
+// Whole-number totals of some of a run's matches. Totals of parts add up to the totals
+// of the whole whatever the split, so a run gives the same summary on any number of workers.
+struct SimTotals {
+    int64_t rolls = 0, turns = 0, sixes = 0, firstFinishRolls = 0, firstFinishMatches = 0;
+    std::array<int64_t, 4> wins{};
+    int64_t unfinished = 0;
+    int firstErrorMatch = -1;  // lowest match index with a broken invariant
+    std::string firstError;
+    void Add(const SimTotals& part);
+    // One line of whole numbers and the error text, for handing between processes.
+    std::string Serialize() const;
+    static bool Parse(const std::string& line, SimTotals& out);
+};
+// The summary of a run from its totals (means and rates), with its wall time.
+void FillSummary(SimSummary& summary, const SimTotals& totals, double wallSeconds);
 
 std::string FormatSummaryText(const SimSummary& summary);
 // One JSON object with exactly the keys "board", "players", "matches", "seed", "engine",

@@ -24,6 +24,7 @@ GameObject* GameObject::AddChild(std::string childName) {
     ++hierarchyVersion;
     auto child = std::make_unique<GameObject>(std::move(childName));
     child->parent_ = this;
+    child->live_ = live_;
     child->scene_ = scene_;
     children_.push_back(std::move(child));
     return children_.back().get();
@@ -58,6 +59,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     if (!self) return;
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
+    RefreshLive();
     if (newParent->scene_ != scene_) SetSceneRecursive(newParent->scene_);
     if (keepWorld) SetPosition(world);
     const bool nowActive = activeInHierarchy();
@@ -96,10 +98,11 @@ std::string GameObject::Path() const {
     return parent_->Path() + "/" + name;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_ || o->destroyed_) return false;
-    return true;
+void GameObject::RefreshLive() {
+    const bool live = active_ && !destroyed_ && (!parent_ || parent_->live_);
+    if (live == live_) return;  // the children already agree with an unchanged parent
+    live_ = live;
+    for (auto& c : children_) c->RefreshLive();
 }
 
 void GameObject::SetActive(bool on) {
@@ -107,6 +110,7 @@ void GameObject::SetActive(bool on) {
     ++hierarchyVersion;
     const bool was = activeInHierarchy();
     active_ = on;
+    RefreshLive();
     const bool now = activeInHierarchy();
     if (was != now) NotifyActivation(now);
 }
@@ -200,6 +204,7 @@ void GameObject::MarkDestroyed() {
         c->life_.reset();
     }
     destroyed_ = true;
+    live_ = false;
     life_.reset();
     for (auto& ch : children_) ch->MarkDestroyed();
 }

@@ -48,7 +48,9 @@ public:
 
     // Activity
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by every change of activity, parent or destruction, so frames
+    // and hooks read it without walking up the parents.
+    bool activeInHierarchy() const { return live_; }
     void SetActive(bool on);
 
     // Transform
@@ -105,6 +107,7 @@ private:
     void SetSceneRecursive(Scene* s);
     void NotifyActivation(bool nowActive);
     void MarkDestroyed();
+    void RefreshLive();
 
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
@@ -112,6 +115,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool destroyed_ = false;
+    bool live_ = true;  // active and not destroyed, with every parent
     bool persistent_ = false;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     friend std::weak_ptr<int> ObjectLife(const GameObject* o);
