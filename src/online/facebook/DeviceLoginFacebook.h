@@ -39,6 +39,10 @@ public:
     void GraphGet(const std::string& path, GraphDelegate onResult) override;
     void LogOut() override;
     void Tick(double realNow) override;
+    bool Busy() const override {
+        return !later_.empty() || state_ == SignInState::RequestingCode || state_ == SignInState::ShowingCode ||
+               state_ == SignInState::Polling;
+    }
 
     SignInState State() const override { return state_; }
     std::string UserCode() const override { return userCode_; }

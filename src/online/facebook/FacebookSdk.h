@@ -54,6 +54,9 @@ public:
     // Once per frame, with the real (unscaled) clock in seconds: the sign-in
     // screen keeps time while game time stands still behind it.
     virtual void Tick(double realNow) = 0;
+    // Whether it needs frames now (a sign-in in progress, callbacks waiting),
+    // so an idle window does not sleep through it.
+    virtual bool Busy() const = 0;
 
     // The sign-in screen: state, the short code and where to enter it, seconds
     // until the code expires, and the cancel button.

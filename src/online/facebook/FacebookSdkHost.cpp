@@ -15,6 +15,11 @@ void FacebookSdkHost::Awake() {
     instance = this;
     tw::Engine::Get().DontDestroyOnLoad(gameObject());
     sdk_ = factory ? factory() : std::make_unique<fb::DeviceLoginFacebook>();
+    // This host lives as long as the engine: one wake-up check for the whole run.
+    tw::Engine::Get().keepAwake.push_back([] {
+        fb::FacebookSdk* sdk = Sdk();
+        return sdk && sdk->Busy();
+    });
 }
 
 void FacebookSdkHost::Update() {

@@ -28,6 +28,7 @@ public:
     void GraphGet(const std::string& path, GraphDelegate onResult) override;
     void LogOut() override;
     void Tick(double realNow) override;
+    bool Busy() const override { return !later_.empty(); }
 
     SignInState State() const override { return loggedIn_ ? SignInState::SignedIn : SignInState::Idle; }
     std::string UserCode() const override { return ""; }

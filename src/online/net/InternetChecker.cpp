@@ -28,9 +28,17 @@ void InternetChecker::Awake() {
     pingAddress = *target;
     ping = tw::Ping::Start(pingAddress);
     pingStartTime = e.clock.time;
+    StartCoroutine(Watch());
 }
 
-void InternetChecker::Update() {
+tw::Routine InternetChecker::Watch() {
+    while (ping) {
+        co_await tw::NextFrame();
+        Poll();
+    }
+}
+
+void InternetChecker::Poll() {
     if (!ping) return;
     if (ping->IsDone()) Record(ping->Time() >= 0);
     else if (tw::Engine::Get().clock.time - pingStartTime >= waitingTime - 1e-9) Record(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Routine.h"
 
 namespace tw {
 class Ping;
@@ -23,8 +24,11 @@ public:
     InternetChecker();
     ~InternetChecker() override;
     void Awake() override;
-    void Update() override;
 
 private:
+    // Polls the ping every frame until it is recorded (a routine, so an idle
+    // window keeps its frames while the ping runs).
+    tw::Routine Watch();
+    void Poll();
     void Record(bool available);
 };
