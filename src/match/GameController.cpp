@@ -546,7 +546,8 @@ void GameController::Update() {
         for (int seat = 0; seat < 4; ++seat)
             if (Blink[size_t(seat)]) Blink[size_t(seat)]->SetActive(seat == i_TurnNo);
         if (diceTable_ && G_Dice_Parent) {
-            G_Dice_Parent->SetPosition(V3(diceTable_->diceHolder[size_t(i_TurnNo & 3)]));
+            const int seat = i_TurnNo & 3;
+            G_Dice_Parent->SetPosition(V3(diceSpot ? diceSpot(*diceTable_, seat) : diceTable_->diceHolder[size_t(seat)]));
             // A small pop as the dice arrives (its holder's scale is not read by any rule).
             G_Dice_Parent->localScale = {0.85f, 0.85f, 1};
             tw::Engine::Get().tweens.Scale(G_Dice_Parent, {1, 1, 1}, 0.18, tw::Ease::OutBack);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     tw::UiImage* turnBadge = nullptr;         // tinted with the colour of the seat to move (look only)
     TokenTemplate GreenTokenTemplate, BlueTokenTemplate, RedTokenTemplate, YellowTokenTemplate;
     tw::GameObject* G_GreenTokens = nullptr;
+    // Where the dice stands for a seat of the board whose positions are asked for; the
+    // scene places it beside its larger board. Unset: the board's own positions.
+    std::function<tw::match::Vec2(const tw::match::BoardData&, int seat)> diceSpot;
     tw::GameObject* G_BlueTokens = nullptr;
     tw::GameObject* G_RedTokens = nullptr;
     tw::GameObject* G_YellowTokens = nullptr;

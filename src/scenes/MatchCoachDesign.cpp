@@ -11,6 +11,7 @@
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
+#include "scenes/IstoLayout.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ShareDesign.h"
 
@@ -93,13 +94,25 @@ void BuildMatchCoach(tw::Scene& scene, GameObject* canvas, GameController* gc) {
     GameObject* coachObject = scene.Create("CoachScript");
     auto* coach = coachObject->Add<CoachScript>();
     CoachScript::instance = coach;
+    // On the square boards the homes fill the corners: the pills stand in the free
+    // middle of each row of homes, one above and one below the dice's place there.
+    const bool square = gc && gc->board && gc->board->kind != tw::match::BoardKind::Ludo;
+    const isto_layout::Layout view = square ? isto_layout::For(*gc->board) : isto_layout::Layout{};
+    const float canvasPerUnit = square ? 972.f / gc->board->cameraSize : 0.f;
+    const Vec2 pillSize = square ? Vec2{190, 56} : Vec2{230, 64};
     for (int s = 0; s < 4; ++s) {
-        GameObject* pill = kit::Image(canvas, "WinChance" + std::to_string(s), kPillPos[s], {230, 64},
+        Vec2 pos = kPillPos[s];
+        if (square) {
+            const float rowY = view.dice[size_t(s)].y;
+            const float shift = (s == 0 || s == 2) ? 0.52f : -0.52f;
+            pos = {0, (rowY + shift) * canvasPerUnit};
+        }
+        GameObject* pill = kit::Image(canvas, "WinChance" + std::to_string(s), pos, pillSize,
                                       tw::Art::RoundRect(115, 32, 32), Color(0, 0, 0, 0.35f));
         pill->Get<tw::UiImage>()->raycastTarget = false;
-        kit::Image(pill, "Dot", {-88, 0}, {30, 30}, tw::Art::Circle(64), col::Seat[s]);
-        coach->txt_Chance[size_t(s)] =
-            kit::Text(pill, "Chance", {18, 0}, {180, 54}, "...", 36, {1, 1, 1, 1}, true)->Get<tw::UiText>();
+        kit::Image(pill, "Dot", {-pillSize.x * 0.5f + 27, 0}, {30, 30}, tw::Art::Circle(64), col::Seat[s]);
+        coach->txt_Chance[size_t(s)] = kit::Text(pill, "Chance", {18, 0}, {pillSize.x - 50, 54}, "...", 36, {1, 1, 1, 1},
+                                                 true)->Get<tw::UiText>();
         pill->SetActive(false);
         coach->G_ChancePill[size_t(s)] = pill;
     }

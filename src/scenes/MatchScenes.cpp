@@ -30,6 +30,7 @@
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 #include "scenes/ConnectionPopup.h"
+#include "scenes/IstoLayout.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ShareDesign.h"
 
@@ -75,8 +76,9 @@ HomeLook LookFor(const BoardData& b) {
 
 void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::array<tw::UiText*, 4>& yardNames) {
     GameObject* world = scene.Create("Board");
-    const float boardSize = boardart::BoardWorldSize(b);
-    WorldSprite(world, "BoardArt", {0, 0, 0}, {boardSize, boardSize}, boardart::Board(b), 0);
+    const isto_layout::Layout view = isto_layout::For(b);
+    const float boardSize = boardart::BoardWorldSize(b) * view.scale;
+    WorldSprite(world, "BoardArt", V3(view.boardCentre), {boardSize, boardSize}, boardart::Board(b), 0);
 
     // Cells in container order: the cell with CellUniqueID u is child u - 1.
     GameObject* cells = scene.Create("G_Cells");
@@ -84,7 +86,7 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
     std::vector<CellController*> byIndex;
     for (const auto& cell : b.Cells()) {
         GameObject* o = cells->AddChild("Cell" + std::to_string(cell.CellUniqueID));
-        o->localPosition = V3(cell.position);
+        o->localPosition = V3(isto_layout::OnBoard(view, cell.position));
         auto* cc = o->Add<CellController>();
         cc->CellUniqueID = cell.CellUniqueID;
         cc->CellGameID = cell.CellGameID;
@@ -101,7 +103,7 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
     GameObject* holders[4] = {};
     auto* crowns = scene.Create("CrownScript")->Add<CrownScript>();
     for (int s = 0; s < 4; ++s) {
-        const Vec3 holderPos = V3(b.tokenHolder[size_t(s)]);
+        const Vec3 holderPos = V3(view.holder[size_t(s)]);
         const Vec3 centre = holderPos + Vec3{boardart::kHomeCentreOffset.x, boardart::kHomeCentreOffset.y, 0};
         if (b.kind != BoardKind::Ludo)
             WorldSprite(world, std::string(kSeatName[s]) + "Home", centre,
@@ -168,8 +170,8 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
 
     // Finishing locks ring the final cell, each where the seat's finished tokens will
     // gather (a lock is gone before its seat's first token arrives).
-    const tw::match::Vec2 fin = b.G_Cells[size_t(b.FinalCellIndex())].position;
-    const float reach = b.kind == BoardKind::Ludo ? 0.34f : b.cellSize * 0.5f;
+    const tw::match::Vec2 fin = isto_layout::OnBoard(view, b.G_Cells[size_t(b.FinalCellIndex())].position);
+    const float reach = b.kind == BoardKind::Ludo ? 0.34f : b.cellSize * view.scale * 0.5f;
     const float lockSize = b.kind == BoardKind::Ludo ? 0.26f : 0.2f;
     const Vec2 dir[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (int s = 0; s < 4; ++s) {
@@ -181,7 +183,9 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
 
     // The dice: its pad, the resting face and the rolling dice that takes the touch.
     GameObject* diceParent = scene.Create("G_Dice_Parent");
-    diceParent->localPosition = V3(b.diceHolder[0]);
+    diceParent->localPosition = V3(view.dice[0]);
+    // The dice follows the seat to move to the places this layout gives it.
+    gc->diceSpot = [](const BoardData& table, int seat) { return isto_layout::For(table).dice[size_t(seat & 3)]; };
     gc->G_Dice_Parent = diceParent;
     GameObject* pad = WorldSprite(diceParent, "DicePad", {0, 0, 0}, {0.66f, 0.66f}, boardart::DicePad(), 5,
                                   boardart::kSeat[0]);
@@ -212,7 +216,7 @@ void SetTokenTemplates(GameController* gc) {
 // ---------------------------------------------------------------- the canvas
 
 TurnLabel* BuildTopBar(GameObject* canvas, GameController* gc, Button_Handler* bh) {
-    GameObject* bar = kit::Card(canvas, "TopBar", {0, 872}, {1040, 136}, Color(0.06f, 0.08f, 0.2f, 0.72f), 44, false);
+    GameObject* bar = kit::Card(canvas, "TopBar", {0, 872}, {1012, 136}, Color(0.06f, 0.08f, 0.2f, 0.72f), 44, false);
     bar->Get<tw::UiImage>()->raycastTarget = false;
     kit::IconButton(canvas, "OnClickHome_Name_EditPanel", {-446, 872}, 112, kit::icon::Home(), kit::color::Secondary,
                     [bh] { bh->OnClickHome_Name_EditPanel(); });

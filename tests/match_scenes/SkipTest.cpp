@@ -3,16 +3,17 @@
 // at their resting size; only the seat to move skips, only before it has rolled, and
 // the global modes ask first.
 #include "MatchSession.h"
+#include "scenes/IstoLayout.h"
 
 namespace match_test {
 namespace {
 
-// The dice holder stands at `seat`'s place of the board.
+// The dice holder stands at `seat`'s place beside the board as the scene lays it out.
 void ExpectDiceAt(MatchSession& m, tw::match::BoardKind board, int seat) {
-    const auto& b = tw::match::GetBoard(board);
+    const auto spot = isto_layout::For(tw::match::GetBoard(board)).dice[size_t(seat)];
     const json p = m.Find("G_Dice_Parent")["position"];
-    EXPECT_NEAR(p[0].get<double>(), b.diceHolder[size_t(seat)].x, 1e-4) << "seat " << seat;
-    EXPECT_NEAR(p[1].get<double>(), b.diceHolder[size_t(seat)].y, 1e-4) << "seat " << seat;
+    EXPECT_NEAR(p[0].get<double>(), spot.x, 1e-4) << "seat " << seat;
+    EXPECT_NEAR(p[1].get<double>(), spot.y, 1e-4) << "seat " << seat;
 }
 
 void ExpectRestingTokens(MatchSession& m) {

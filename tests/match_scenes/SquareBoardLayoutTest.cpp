@@ -1,0 +1,73 @@
+// The square boards fill most of the screen width, their homes and dice stand in the
+// corners around them, and nothing is drawn near a screen edge, on a small and a large
+// phone screen.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/PngFile.h"
+#include "support/HeadlessSession.h"
+
+namespace {
+
+struct Case {
+    const char* board;
+    int width, height;
+};
+
+// The camera's clear colour and, on screens wider than the drawn area, the bars beside it.
+bool Background(const uint8_t* p, const uint8_t* bar) {
+    auto near = [p](int r, int g, int b) { return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3; };
+    return near(0x1d, 0x24, 0x58) || near(bar[0], bar[1], bar[2]);
+}
+
+class SquareBoardLayout : public testing::TestWithParam<Case> {};
+
+TEST_P(SquareBoardLayout, BoardSpansMostOfTheWidthAndEdgesStayClear) {
+    const Case c = GetParam();
+    testing_support::HeadlessSession s("", 7, c.width, c.height);
+    s.Step(0.2);
+    s.Send({{"cmd", "start_match"}, {"board", c.board}, {"players", 4}, {"mode", "computer"}});
+    s.Step(1.0);
+    const std::string path = testing::TempDir() + "/square_layout_" + c.board + "_" + std::to_string(c.width) + ".png";
+    s.Send({{"cmd", "screenshot"}, {"path", path}});
+    std::string error;
+    tw::Picture pic = tw::PngFile::Read(path, &error);
+    ASSERT_TRUE(pic) << error;
+    const tw::Image& img = *pic;
+    ASSERT_EQ(img.width, c.width);
+    ASSERT_EQ(img.height, c.height);
+    const uint8_t* bar = img.Pixel(0, img.height / 2);
+
+    // Nothing but background within 16 px of any edge.
+    const int margin = 16;
+    int drawn = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const bool edge = x < margin || y < margin || x >= img.width - margin || y >= img.height - margin;
+            if (edge && !Background(img.Pixel(x, y), bar)) ++drawn;
+        }
+    EXPECT_EQ(drawn, 0) << "pixels drawn within 16 px of the edge";
+
+    // Across the middle row only the board is drawn: its extent is the board's width.
+    const int row = img.height / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < img.width; ++x)
+        if (!Background(img.Pixel(x, row), bar)) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    const double share = double(right - left + 1) / img.width;
+    EXPECT_NEAR(share, 0.85, 0.03) << "board from " << left << " to " << right;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SquareBoardLayout,
+                         testing::Values(Case{"isto5", 540, 972}, Case{"isto5", 1080, 1920}, Case{"isto7", 540, 972},
+                                         Case{"isto7", 1080, 1920}),
+                         [](const testing::TestParamInfo<Case>& i) {
+                             return std::string(i.param.board) + "_" + std::to_string(i.param.width);
+                         });
+
+}  // namespace
