@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -127,8 +128,10 @@ void App::Step(double seconds, double dt) {
     const double realTarget = e.clock.unscaledTime + seconds;
     // Frames of dt until the target is reached (a small tolerance for rounding).
     // While game time runs at another pace (a sign-in screen stops it), the
-    // frames' own clock measures the step instead.
-    while (!e.quitRequested) {
+    // frames' own clock measures the step instead. The count bound ends the
+    // loop even where dt is too small to move a large clock value.
+    const double maxFrames = std::ceil(seconds / dt) + 1;
+    for (double n = 0; n < maxFrames && !e.quitRequested; ++n) {
         const bool reached = e.clock.timeScale == 1.f ? e.clock.time + 1e-9 >= target
                                                       : e.clock.unscaledTime + 1e-9 >= realTarget;
         if (reached) break;
@@ -156,6 +159,8 @@ std::string App::HandleLine(const std::string& line) {
     nlohmann::json answer;
     try {
         nlohmann::json req;
+        if (DriverCommands::TooDeep(line))
+            throw DriverError("malformed line: nested deeper than " + std::to_string(DriverCommands::kMaxDepth) + " levels");
         try {
             req = nlohmann::json::parse(line);
         } catch (const std::exception& ex) {

@@ -1,5 +1,6 @@
 // The headless driver's general commands: time, scenes, objects, taps, text,
 // keys, stored values, globals, log, sounds, device and screenshots.
+#include <climits>
 #include <cmath>
 
 #include "app/App.h"
@@ -70,11 +71,18 @@ int Frames(double seconds, double dt) { return int(std::ceil(seconds / dt - 1e-9
 
 }  // namespace
 
+// One step covers at most an hour of game time and at most an hour's worth of
+// 60 Hz frames, so a mistyped number cannot hang the session.
+constexpr double kMaxStepSeconds = 3600;
+constexpr double kMinDt = 1e-4, kMaxDt = 1;
+constexpr double kMaxStepFrames = kMaxStepSeconds * 60;
+
 TW_DRIVER_COMMAND("step", [](const json& req, App& app) {
-    const double seconds = DriverCommands::Number(req, "seconds");
-    const double dt = DriverCommands::NumberOr(req, "dt", 1.0 / 60.0);
-    if (seconds < 0 || !std::isfinite(seconds)) throw DriverError("\"seconds\" must be zero or more");
-    if (dt <= 0 || !std::isfinite(dt)) throw DriverError("\"dt\" must be above zero");
+    const double seconds = DriverCommands::NumberIn(req, "seconds", 0, kMaxStepSeconds);
+    const double dt = DriverCommands::NumberInOr(req, "dt", 1.0 / 60.0, kMinDt, kMaxDt);
+    if (seconds / dt > kMaxStepFrames)
+        throw DriverError("a step runs at most " + std::to_string(int(kMaxStepFrames)) +
+                          " frames (\"seconds\" / \"dt\"); split it or use a larger \"dt\"");
     app.Step(seconds, dt);
     return json{{"time", app.engine().clock.time}, {"scene", app.engine().activeSceneName()}};
 });
@@ -92,6 +100,8 @@ TW_DRIVER_COMMAND("load", [](const json& req, App& app) {
 
 TW_DRIVER_COMMAND("find", [](const json& req, App& app) { return json{{"object", Describe(FindObject(app, req))}}; });
 
+constexpr double kMaxCoordinate = 100000;  // pixels, well past any screen
+
 TW_DRIVER_COMMAND("tap", [](const json& req, App& app) {
     auto& e = app.engine();
     tw::Vec2 p;
@@ -99,7 +109,8 @@ TW_DRIVER_COMMAND("tap", [](const json& req, App& app) {
         tw::GameObject* o = FindObject(app, req);
         e.ScreenCenterOf(o, p);
     } else {
-        p = {float(DriverCommands::Number(req, "x")), float(DriverCommands::Number(req, "y"))};
+        p = {float(DriverCommands::NumberIn(req, "x", -kMaxCoordinate, kMaxCoordinate)),
+             float(DriverCommands::NumberIn(req, "y", -kMaxCoordinate, kMaxCoordinate))};
     }
     e.input.Queue({tw::PointerEvent::Type::Down, p, 0});
     e.input.Queue({tw::PointerEvent::Type::Up, p, 0});
@@ -121,15 +132,15 @@ TW_DRIVER_COMMAND("erase", [](const json& req, App& app) {
     tw::GameObject* o = FindObject(app, req);
     auto* in = o->Get<tw::UiInput>();
     if (!in) throw DriverError("\"" + o->name + "\" is not a text field");
-    const double count = DriverCommands::Number(req, "count");
-    for (int n = int(count); n > 0; --n) in->EraseCharacter();
+    const int64_t count = DriverCommands::Int(req, "count", 0, 100000);
+    for (int64_t n = count; n > 0; --n) in->EraseCharacter();
     return json{{"text", in->text}};
 });
 
 TW_DRIVER_COMMAND("key", [](const json& req, App& app) {
     const std::string key = DriverCommands::String(req, "key");
     if (key != "back") throw DriverError("unknown key \"" + key + "\" (known: back)");
-    const double seconds = DriverCommands::NumberOr(req, "seconds", 1.0 / 60.0);
+    const double seconds = DriverCommands::NumberInOr(req, "seconds", 1.0 / 60.0, 0, kMaxStepSeconds);
     auto& e = app.engine();
     e.input.SetBackKey(true);
     if (seconds <= 0) {
@@ -158,7 +169,7 @@ TW_DRIVER_COMMAND("set_pref", [](const json& req, App&) {
     const std::string key = DriverCommands::String(req, "key");
     auto it = req.find("value");
     if (it == req.end()) throw DriverError("missing field \"value\"");
-    if (it->is_number_integer()) tw::Prefs::SetInt(key, it->get<int>());
+    if (it->is_number()) tw::Prefs::SetInt(key, int32_t(DriverCommands::IntValue(*it, "\"value\"", INT32_MIN, INT32_MAX)));
     else if (it->is_string()) tw::Prefs::SetString(key, it->get<std::string>());
     else throw DriverError("\"value\" must be an integer or a text");
     return json::object();
@@ -204,8 +215,7 @@ TW_DRIVER_COMMAND("set_global", [](const json& req, App&) {
         }
     for (auto& i : kInts)
         if (name == i.name) {
-            if (!it->is_number_integer()) throw DriverError("\"" + name + "\" takes an integer");
-            *i.field = it->get<int32_t>();
+            *i.field = int32_t(DriverCommands::IntValue(*it, "\"" + name + "\"", INT32_MIN, INT32_MAX));
             return json::object();
         }
     for (auto& f : kFlags)
@@ -238,11 +248,10 @@ TW_DRIVER_COMMAND("network", [](const json& req, App& app) {
 });
 
 TW_DRIVER_COMMAND("screen", [](const json& req, App& app) {
-    const double w = DriverCommands::Number(req, "width"), h = DriverCommands::Number(req, "height");
-    if (w < 1 || h < 1 || w > 10000 || h > 10000) throw DriverError("screen size must be 1..10000 pixels");
-    app.engine().device.screenWidth = int(w);
-    app.engine().device.screenHeight = int(h);
-    return json{{"width", int(w)}, {"height", int(h)}};
+    const int w = int(DriverCommands::Int(req, "width", 1, 10000)), h = int(DriverCommands::Int(req, "height", 1, 10000));
+    app.engine().device.screenWidth = w;
+    app.engine().device.screenHeight = h;
+    return json{{"width", w}, {"height", h}};
 });
 
 TW_DRIVER_COMMAND("screenshot", [](const json& req, App& app) {

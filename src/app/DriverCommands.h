@@ -2,7 +2,9 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -25,8 +27,24 @@ public:
 
     // Field readers that throw DriverError with a clear text.
     static std::string String(const nlohmann::json& req, const char* field);
+    // A finite number (any range).
     static double Number(const nlohmann::json& req, const char* field);
     static double NumberOr(const nlohmann::json& req, const char* field, double def);
+    // A finite number within [lo, hi].
+    static double NumberIn(const nlohmann::json& req, const char* field, double lo, double hi);
+    static double NumberInOr(const nlohmann::json& req, const char* field, double def, double lo, double hi);
+    // A whole number within [lo, hi]; a number with a fraction, or one out of
+    // range, is refused rather than cut.
+    static int64_t Int(const nlohmann::json& req, const char* field, int64_t lo, int64_t hi);
+    static int64_t IntOr(const nlohmann::json& req, const char* field, int64_t def, int64_t lo, int64_t hi);
+    // The same for a value already in hand (an array element); `what` names it.
+    static int64_t IntValue(const nlohmann::json& value, const std::string& what, int64_t lo, int64_t hi);
+
+    // How deeply a command line may nest arrays and objects.
+    static constexpr int kMaxDepth = 32;
+    // True when `line` nests deeper than kMaxDepth (counted before parsing, so
+    // nothing recursive ever sees a deeper value).
+    static bool TooDeep(std::string_view line);
 
 private:
     static std::map<std::string, DriverHandler>& Map();

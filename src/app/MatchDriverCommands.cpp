@@ -1,6 +1,7 @@
 // Driver commands of the match: queued dice faces, the match state, and starting a
 // match of any board, player count and mode.
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "app/DriverCommands.h"
@@ -42,10 +43,9 @@ TW_DRIVER_COMMAND("dice", [](const json& req, App&) {
     if (req.value("clear", false)) GameController::ClearDiceQueue();
     auto it = req.find("faces");
     if (it == req.end() || !it->is_array()) throw DriverError("\"faces\" must be an array of faces 1..6");
-    for (const auto& f : *it)
-        if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > 6)
-            throw DriverError("every face must be a whole number from 1 to 6, got " + f.dump());
-    for (const auto& f : *it) GameController::QueueDiceFace(f.get<int>());
+    std::vector<int> faces;
+    for (const auto& f : *it) faces.push_back(int(DriverCommands::IntValue(f, "every face", 1, 6)));
+    for (int f : faces) GameController::QueueDiceFace(f);
     return json{{"queued", GameController::QueuedDiceFaces()}};
 });
 
@@ -127,9 +127,7 @@ TW_DRIVER_COMMAND("set_tokens", [](const json& req, App& app) {
                 for (TokenController* t : seatTokens)
                     if (t->gameObject()->name == name) token = t;
             if (!token) throw DriverError("no token named \"" + name + "\" in play");
-            if (!value.is_number_integer() || value.get<int>() < -1 || value.get<int>() >= gc.Winning_Position)
-                throw DriverError("position of " + name + " must be -1.." + std::to_string(gc.Winning_Position - 1));
-            const int pos = value.get<int>();
+            const int pos = int(DriverCommands::IntValue(value, "position of " + name, -1, gc.Winning_Position - 1));
             token->TokenPositionValue = int8_t(pos);
             tw::GameObject* o = token->gameObject();
             if (pos < 0) {
@@ -145,13 +143,12 @@ TW_DRIVER_COMMAND("set_tokens", [](const json& req, App& app) {
     if (auto it = req.find("records"); it != req.end()) {
         if (!it->is_array() || it->size() != 4) throw DriverError("\"records\" must hold four values 0..2");
         for (size_t s = 0; s < 4; ++s) {
-            const int r = (*it)[s].get<int>();
-            if (r < 0 || r > 2) throw DriverError("a record is 0, 1 or 2");
+            const int r = int(DriverCommands::IntValue((*it)[s], "a record", 0, 2));
             gc.match.Player_Record[s] = int8_t(r);
         }
     }
     if (auto it = req.find("turn"); it != req.end()) {
-        const int turn = it->get<int>();
+        const int turn = int(DriverCommands::IntValue(*it, "\"turn\"", 0, 3));
         if (!gc.SeatInPlay(turn)) throw DriverError("seat " + std::to_string(turn) + " is not in play");
         gc.i_TurnNo = turn;
         gc.ShowTurnText();
@@ -168,7 +165,7 @@ TW_DRIVER_COMMAND("start_match", [](const json& req, App& app) {
     auto& e = app.engine();
     const std::string board = DriverCommands::String(req, "board");
     const std::string mode = req.value("mode", std::string("local"));
-    const int players = int(DriverCommands::NumberOr(req, "players", 4));
+    const int players = int(DriverCommands::IntOr(req, "players", 4, 2, 4));
     if (board != "isto5" && board != "isto7" && board != "ludo")
         throw DriverError("\"board\" must be isto5, isto7 or ludo");
     if (mode != "local" && mode != "computer" && mode != "oneonone" && mode != "fourplayer")

@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include <string>
+
 namespace tw {
 
 FILE* Log::file_ = nullptr;
@@ -7,7 +9,23 @@ bool Log::stderr_ = false;
 bool Log::capture_ = false;
 std::vector<std::string> Log::pending_;
 
-void Log::Write(std::string_view line) {
+void Log::Write(std::string_view text) {
+    // One line per entry, whatever the text holds (an error message of a
+    // library, a value read from outside): line breaks become " / ".
+    std::string flat;
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        flat.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c != '\r' && c != '\n') {
+                flat += c;
+            } else if (!(c == '\n' && i > 0 && text[i - 1] == '\r')) {
+                flat += " / ";
+            }
+        }
+        text = flat;
+    }
+    const std::string_view line = text;
     if (file_) {
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fputc('\n', file_);
