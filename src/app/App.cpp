@@ -11,6 +11,7 @@
 #include "app/DriverCommands.h"
 #include "services/GLOBALS.h"
 #include "platform/AudioDevice.h"
+#include "services/DataDirLock.h"
 #include "services/DataFiles.h"
 #include "platform/Engine.h"
 #include "services/HttpClient.h"
@@ -31,6 +32,7 @@ void SetUpSharing(App& app);                                     // SetUpSharing
 App::App(AppOptions options) : options_(std::move(options)) {}
 
 App::~App() {
+    if (anotherCopyRunning_) return;  // it set up nothing, and the services are the other run's
     engine_.reset();
     tw::Services::prefs = nullptr;
     tw::Services::settings = nullptr;
@@ -70,8 +72,25 @@ void App::SetUpAudio(bool tryRealDevice) {
     LoadGameSounds(*audio_, recorder_ == nullptr);
 }
 
+std::string App::AnotherCopyMessage() const {
+    return "Tumblewick is already running with the data directory " + dataDir_ +
+           ". Only one copy can use it at a time; close the other one first.";
+}
+
 bool App::Init() {
     dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    // Two copies on one data directory would each write their own idea of the
+    // wallet over the other's; the second one stops before touching anything.
+    std::string lockProblem;
+    if (!options_.ephemeral) {
+        lock_ = std::make_unique<tw::DataDirLock>();
+        const auto locked = lock_->Acquire(dataDir_, &lockProblem);
+        if (locked == tw::DataDirLock::Result::HeldByAnother) {
+            anotherCopyRunning_ = true;
+            return false;
+        }
+        if (locked == tw::DataDirLock::Result::Locked) lockProblem.clear();
+    }
     tw::Log::SetStderr(options_.logStderr);
     tw::Log::SetCapture(options_.headless);
     std::string error;
@@ -83,6 +102,8 @@ bool App::Init() {
         tw::Log::Write("data directory " + dataDir_ + " is not writable (" + error +
                        "); settings are kept in memory for this run");
     }
+    if (!lockProblem.empty())
+        tw::Log::Write("data directory lock unavailable (" + lockProblem + "); going on without it");
     GLOBALS::Reset();
 
     engine_ = std::make_unique<tw::Engine>(options_.headless);

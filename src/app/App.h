@@ -12,6 +12,7 @@ class AudioDevice;
 class RecordingAudioDevice;
 class HttpClient;
 class SdlRenderer;
+class DataDirLock;
 }  // namespace tw
 
 struct AppOptions {
@@ -34,8 +35,12 @@ public:
     explicit App(AppOptions options);
     ~App();
 
-    // Prepares everything and loads the first scene; false when the run cannot go on.
+    // Prepares everything and loads the first scene; false when the run cannot
+    // go on. Another copy of the game on the same data directory is one such
+    // case: nothing is touched then, and AnotherCopyRunning() says so.
     bool Init();
+    bool AnotherCopyRunning() const { return anotherCopyRunning_; }
+    std::string AnotherCopyMessage() const;
     int RunWindow();
     int RunHeadless(std::istream& in, std::ostream& out);
     // Handles one driver line and returns the answer line (no newline).
@@ -57,6 +62,10 @@ private:
 
     AppOptions options_;
     std::string dataDir_;
+    // Held for the whole run (released after the stores close); none for an
+    // ephemeral run, which writes nothing.
+    std::unique_ptr<tw::DataDirLock> lock_;
+    bool anotherCopyRunning_ = false;
     std::unique_ptr<tw::PreferencesStore> prefs_;
     std::unique_ptr<tw::ServiceSettings> settings_;
     std::unique_ptr<tw::HttpClient> http_;

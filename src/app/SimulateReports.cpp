@@ -81,57 +81,11 @@ struct FaceTest {
     }
 };
 
-bool HasFlag(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0) return true;
-    return false;
-}
-
-int DiceReport(int argc, char** argv) {
-    tw::match::BoardKind board = tw::match::BoardKind::Ludo;
-    int players = 4, matches = 100;
-    uint64_t seed = 1;
-    bool asJson = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--dice-report") continue;
-        if (a == "--json") asJson = true;
-        else if (a == "--board") {
-            const std::string b = value();
-            auto k = tw::match::ParseBoardName(b);
-            if (!k) {
-                std::fprintf(stderr, "unknown board \"%s\" (ludo, isto5 or isto7)\n", b.c_str());
-                return 2;
-            }
-            board = *k;
-        } else if (a == "--players") {
-            players = std::atoi(value().c_str());
-            if (players < 2 || players > 4) {
-                std::fprintf(stderr, "--players takes 2, 3 or 4\n");
-                return 2;
-            }
-        } else if (a == "--matches") {
-            matches = std::atoi(value().c_str());
-            if (matches < 1) {
-                std::fprintf(stderr, "--matches takes a positive number\n");
-                return 2;
-            }
-        } else if (a == "--seed") {
-            seed = std::strtoull(value().c_str(), nullptr, 10);
-        } else if (a == "--threads" || a == "--engine") {
-            value();  // the report always runs the core rules on one thread
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            return 2;
-        }
-    }
+int DiceReport(const tw::app::DiceReportRequest& r) {
+    const tw::match::BoardKind board = r.board;
+    const int players = r.players, matches = r.matches;
+    const uint64_t seed = r.seed;
+    const bool asJson = r.json;
     const auto seats = tw::match::SeatsInPlay(players);
     std::array<FaceTest, 4> shown{};
     FaceTest draws;  // the random source's own draws, thrown-away sixes included
@@ -197,39 +151,10 @@ int DiceReport(int argc, char** argv) {
     return 0;
 }
 
-int FromPosition(int argc, char** argv) {
-    std::string path;
-    int playouts = 10000, threads = 0;
-    uint64_t seed = 0;
-    bool haveSeed = false, asJson = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--from") path = value();
-        else if (a == "--playouts") {
-            playouts = std::atoi(value().c_str());
-            if (playouts < 1) {
-                std::fprintf(stderr, "--playouts takes a positive number\n");
-                return 2;
-            }
-        } else if (a == "--threads") {
-            threads = std::atoi(value().c_str());
-        } else if (a == "--seed") {
-            seed = std::strtoull(value().c_str(), nullptr, 10);
-            haveSeed = true;
-        } else if (a == "--json") {
-            asJson = true;
-        } else {
-            std::fprintf(stderr, "unknown option %s with --from\n", a.c_str());
-            return 2;
-        }
-    }
+int FromPosition(const tw::app::PositionReportRequest& r) {
+    const std::string& path = r.path;
+    const int playouts = r.playouts, threads = r.threads;
+    const bool asJson = r.json;
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "cannot read the state file %s\n", path.c_str());
@@ -251,7 +176,7 @@ int FromPosition(int argc, char** argv) {
         return 2;
     }
     const std::string result = tw::app::ChancesReport(s, tw::opponents::IsRolledPosition(j), playouts,
-                                                      haveSeed ? seed : tw::opponents::PositionSeed(s), threads, asJson);
+                                                      r.seed ? *r.seed : tw::opponents::PositionSeed(s), threads, asJson);
     std::cout << result << std::endl;
     return 0;
 }
@@ -338,16 +263,7 @@ std::string ChancesReport(const tw::match::MatchState& position, bool rolled, in
     return out;
 }
 
-bool RunSimulateReport(int argc, char** argv, int& exitCode) {
-    if (HasFlag(argc, argv, "--dice-report")) {
-        exitCode = DiceReport(argc, argv);
-        return true;
-    }
-    if (HasFlag(argc, argv, "--from")) {
-        exitCode = FromPosition(argc, argv);
-        return true;
-    }
-    return false;
-}
+int RunDiceReport(const DiceReportRequest& request) { return DiceReport(request); }
+int RunPositionReport(const PositionReportRequest& request) { return FromPosition(request); }
 
 }  // namespace tw::app

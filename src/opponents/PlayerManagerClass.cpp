@@ -1,5 +1,7 @@
 #include "opponents/PlayerManagerClass.h"
 
+#include <iterator>
+
 #include "services/GLOBALS.h"
 #include "match/GameController.h"
 #include "match/GameManager.h"
@@ -24,9 +26,12 @@ int SeatsChosen() {
 }  // namespace
 
 const std::vector<std::string>& PlayerManagerClass::botNamesArray() {
-    static const std::vector<std::string> roster = {
+    // A plain array first: a long initializer list of strings is slow to compile
+    // with the sanitizers on.
+    static constexpr const char* kNames[] = {
 #include "opponents/BotRoster.inc"
     };
+    static const std::vector<std::string> roster(std::begin(kNames), std::end(kNames));
     return roster;
 }
 

@@ -1,10 +1,18 @@
 #include "platform/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 namespace tw {
 
 FILE* Log::file_ = nullptr;
+std::string Log::path_;
+size_t Log::fileBytes_ = 0;
+size_t Log::maxFileBytes_ = Log::kDefaultMaxFileBytes;
 bool Log::stderr_ = false;
 bool Log::capture_ = false;
 std::vector<std::string> Log::pending_;
@@ -30,6 +38,8 @@ void Log::Write(std::string_view text) {
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fputc('\n', file_);
         std::fflush(file_);
+        fileBytes_ += line.size() + 1;
+        if (fileBytes_ >= maxFileBytes_) Rotate();
     }
     if (stderr_) {
         std::fwrite(line.data(), 1, line.size(), stderr);
@@ -44,13 +54,37 @@ void Log::Write(std::string_view text) {
 
 void Log::OpenFile(const std::string& path) {
     CloseFile();
-    file_ = std::fopen(path.c_str(), "a");
+    path_ = path;
+    OpenCurrent();
     if (!file_) std::fprintf(stderr, "log file %s cannot be opened; logging to the file is off\n", path.c_str());
+    else if (fileBytes_ >= maxFileBytes_) Rotate();
 }
+
+void Log::OpenCurrent() {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    // A log made by an older build or another umask becomes the user's alone.
+    ::fchmod(fd, 0600);
+    struct stat st {};
+    fileBytes_ = ::fstat(fd, &st) == 0 ? size_t(st.st_size) : 0;
+    file_ = ::fdopen(fd, "a");
+    if (!file_) ::close(fd);
+}
+
+void Log::Rotate() {
+    std::fclose(file_);
+    file_ = nullptr;
+    const std::string older = path_ + ".1";
+    std::rename(path_.c_str(), older.c_str());
+    OpenCurrent();
+}
+
+void Log::SetMaxFileBytes(size_t bytes) { maxFileBytes_ = bytes > 0 ? bytes : kDefaultMaxFileBytes; }
 
 void Log::CloseFile() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    path_.clear();
 }
 
 void Log::SetStderr(bool on) { stderr_ = on; }

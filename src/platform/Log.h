@@ -13,8 +13,13 @@ class Log {
 public:
     static void Write(std::string_view line);
 
-    // Opens (appends to) the log file; an unopenable file is reported on stderr once.
+    // Opens (appends to) the log file, readable by the user alone; an
+    // unopenable file is reported on stderr once. Once the file reaches the
+    // size cap it is renamed to "<path>.1" (replacing the older copy) and a
+    // fresh file is started, so the log never holds more than twice the cap.
     static void OpenFile(const std::string& path);
+    static constexpr size_t kDefaultMaxFileBytes = 1u << 20;
+    static void SetMaxFileBytes(size_t bytes);
     static void CloseFile();
     static void SetStderr(bool on);
     // Keep lines in memory for Drain(); the driver turns this on.
@@ -22,7 +27,13 @@ public:
     static std::vector<std::string> Drain();
 
 private:
+    static void OpenCurrent();
+    static void Rotate();
+
     static FILE* file_;
+    static std::string path_;
+    static size_t fileBytes_;
+    static size_t maxFileBytes_;
     static bool stderr_;
     static bool capture_;
     static std::vector<std::string> pending_;

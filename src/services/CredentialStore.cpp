@@ -164,6 +164,12 @@ void CredentialStore::Open(const fs::path& dataDir, Mode mode) {
     const fs::path absolute = fs::absolute(dataDir, ec);
     profile_ = (ec ? dataDir : absolute).lexically_normal().string();
 
+    if (!dataDir.empty()) {
+        // A write killed half-way leaves its temporary file, token and all.
+        if (const int n = RemoveStaleTemporaries(dataDir / kFileName))
+            Log::Write("credentials: removed " + std::to_string(n) + " unfinished temporary file" + (n == 1 ? "" : "s") +
+                       " of an interrupted write");
+    }
     if (dataDir.empty()) {
         kind_ = Kind::Memory;  // nowhere to keep a file, and no profile to file secrets under
     } else if (mode == Mode::Auto && SecretServiceAnswers()) {

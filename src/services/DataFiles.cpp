@@ -114,6 +114,19 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, unsign
     return true;
 }
 
+int RemoveStaleTemporaries(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string prefix = file.filename().string() + ".tmp-";
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 std::optional<fs::path> MoveAside(const fs::path& file, std::initializer_list<std::string_view> companionSuffixes,
                                   std::string* error) {
     const std::string base = file.string() + ".damaged-" + LocalTimestamp();

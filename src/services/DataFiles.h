@@ -23,6 +23,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents, unsigned mode,
                          std::string* error = nullptr);
 
+// Removes the temporary files that WriteFileAtomically leaves when the process
+// is killed mid-write ("<name>.tmp-*" beside `file`); they may hold secrets in
+// the clear. Only safe while no other process writes `file` (the data
+// directory lock). Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& file);
+
 // Renames a damaged file to "<name>.damaged-<local timestamp>" (never deletes
 // it; adds "-2", "-3", ... if that name is taken) and moves companion files
 // with the given suffixes (such as "-journal") along with it, so they cannot

@@ -1,8 +1,11 @@
 #include "services/PreferencesStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -101,10 +104,18 @@ Health Examine(sqlite3* db, std::string* problem) {
     return Health::Good;
 }
 
-// A non-empty file must start with the engine's 16-byte magic text.
+// A store file must start with the engine's 16-byte magic text. An empty file
+// (a start killed before the first write, a truncating disk) holds nothing.
 bool HasDatabaseHeader(const fs::path& file, std::string* problem) {
     std::error_code ec;
-    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0) return true;
+    if (fs::is_directory(file, ec)) {
+        *problem = "a directory is in its place";
+        return false;
+    }
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0) {
+        *problem = "the file is empty (zero length)";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     char header[16] = {};
     in.read(header, sizeof header);
@@ -116,7 +127,111 @@ bool HasDatabaseHeader(const fs::path& file, std::string* problem) {
 bool ConfigureDurable(sqlite3* db, std::string* error) {
     // Rollback journal with full syncs: a write that returned is on disk, and
     // the file stays a single file that can be moved aside whole.
-    return Exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", error);
+    // Deleted and overwritten values are zeroed on disk, not left in free
+    // pages, whatever the engine was built to do by default.
+    return Exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA secure_delete = ON;", error);
+}
+
+// The largest damaged file worth reading into memory for salvage; a
+// preferences file is a few pages.
+constexpr uintmax_t kMaxSalvageBytes = 64u << 20;
+// How many rowids past a damaged page are tried one by one.
+constexpr sqlite3_int64 kMaxRowProbes = 100000;
+
+// Reads the rows of a damaged store from a copy in memory: the whole table
+// bypassing its index, then, past a page that cannot be read, each later row
+// by its rowid. The file itself is never written.
+std::vector<SalvagedRow> ReadSalvageableRows(const fs::path& file) {
+    std::vector<SalvagedRow> rows;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return rows;
+    const uintmax_t size = fs::file_size(file, ec);
+    if (ec || size < 512 || size > kMaxSalvageBytes) return rows;
+    auto bytes = ReadWholeFile(file);
+    if (!bytes) return rows;
+    // A damaged magic text alone must not hide intact pages.
+    std::memcpy(bytes->data(), "SQLite format 3", 16);
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes->size()));
+    if (!image) {
+        sqlite3_close(db);
+        return rows;
+    }
+    std::memcpy(image, bytes->data(), bytes->size());
+    if (sqlite3_deserialize(db, "main", image, sqlite3_int64(bytes->size()), sqlite3_int64(bytes->size()),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    std::string ignored;
+    const auto columns = QueryText(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') "
+                                       "WHERE name IN ('key', 'kind', 'value') ORDER BY name)", &ignored);
+    if (!columns || *columns != "key,kind,value") {
+        sqlite3_close(db);
+        return rows;
+    }
+
+    auto take = [&rows](sqlite3_stmt* stmt) {
+        // A row is worth keeping when it has a text key and kind and a value.
+        if (sqlite3_column_type(stmt, 1) != SQLITE_TEXT || sqlite3_column_type(stmt, 2) != SQLITE_TEXT ||
+            sqlite3_column_type(stmt, 3) == SQLITE_NULL)
+            return;
+        SalvagedRow r;
+        r.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), size_t(sqlite3_column_bytes(stmt, 1)));
+        r.kind.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), size_t(sqlite3_column_bytes(stmt, 2)));
+        r.type = sqlite3_column_type(stmt, 3);
+        if (r.type == SQLITE_INTEGER) r.integer = sqlite3_column_int64(stmt, 3);
+        else if (r.type == SQLITE_FLOAT) r.real = sqlite3_column_double(stmt, 3);
+        else if (const void* blob = sqlite3_column_blob(stmt, 3))
+            r.bytes.assign(static_cast<const char*>(blob), size_t(sqlite3_column_bytes(stmt, 3)));
+        rows.push_back(std::move(r));
+    };
+
+    sqlite3_int64 lastRowid = 0;
+    bool complete = false;
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM prefs NOT INDEXED", -1, &scan, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+            lastRowid = sqlite3_column_int64(scan, 0);
+            take(scan);
+        }
+        complete = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(scan);
+
+    if (!complete) {
+        std::string error;
+        const auto last = QueryText(db, "SELECT max(rowid) FROM prefs", &error);
+        sqlite3_int64 maxRowid = 0;
+        if (last && !last->empty()) maxRowid = std::strtoll(last->c_str(), nullptr, 10);
+        sqlite3_stmt* probe = nullptr;
+        if (maxRowid > lastRowid &&
+            sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM prefs NOT INDEXED WHERE rowid = ?1", -1, &probe,
+                               nullptr) == SQLITE_OK) {
+            const sqlite3_int64 end = std::min(maxRowid, lastRowid + kMaxRowProbes);
+            for (sqlite3_int64 id = lastRowid + 1; id <= end; ++id) {
+                sqlite3_reset(probe);
+                sqlite3_bind_int64(probe, 1, id);
+                if (sqlite3_step(probe) == SQLITE_ROW) take(probe);
+            }
+        }
+        sqlite3_finalize(probe);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Text of a problem for a single log line.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
 }
 
 }  // namespace
@@ -191,37 +306,92 @@ bool PreferencesStore::OpenFile() {
         }
         sqlite3_close(probe);
         if (health == Health::Damaged) {
+            problem = OneLine(problem);
+            salvaged_ = ReadSalvageableRows(filePath_);
             std::string moveError;
             auto moved = MoveAside(filePath_, {"-journal", "-wal", "-shm"}, &moveError);
             if (!moved) {
                 Log::Write("preferences: " + filePath_.string() + " is damaged (" + problem +
-                           ") and cannot be moved aside (" + moveError + ")");
+                           ") and cannot be moved aside (" + moveError + ")" + SalvageNote(false));
                 return false;
             }
-            Log::Write("preferences: " + filePath_.string() + " is damaged (" + problem + "); moved to " +
-                       moved->string() + " and starting with a fresh store");
+            damage_ = "preferences: " + filePath_.string() + " is damaged (" + problem + "); moved to " +
+                      moved->string();
         }
     }
 
     std::string error;
     if (sqlite3_open_v2(filePath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         sqlite3_busy_timeout(db_, kBusyWaitMs) != SQLITE_OK || !ConfigureDurable(db_, &error)) {
-        Log::Write("preferences: cannot open " + filePath_.string() + ": " + (error.empty() ? ErrorText(db_) : error));
+        if (!damage_.empty()) Log::Write(damage_);
+        damage_.clear();
+        Log::Write("preferences: cannot open " + filePath_.string() + ": " + OneLine(error.empty() ? ErrorText(db_) : error));
         sqlite3_close(db_);
         db_ = nullptr;
         return false;
     }
+    TightenFileMode();
     std::string problem;
     const Health health = Examine(db_, &problem);
     if ((health == Health::Empty && !Exec(db_, kCreateSchema, &error)) || health == Health::Damaged ||
         health == Health::Busy || !PrepareStatements()) {
+        if (!damage_.empty()) Log::Write(damage_);
+        damage_.clear();
         Log::Write("preferences: cannot set up " + filePath_.string() + ": " +
-                   (!error.empty() ? error : !problem.empty() ? problem : ErrorText(db_)));
+                   OneLine(!error.empty() ? error : !problem.empty() ? problem : ErrorText(db_)));
         Close();
         return false;
     }
     storage_ = Storage::File;
+    if (!damage_.empty()) {
+        Log::Write(damage_ + SalvageNote(RestoreSalvaged()));
+        damage_.clear();
+    }
     return true;
+}
+
+// The store's file is the player's alone, like the credentials; a file made
+// by an older build or another umask is tightened (once, with a line).
+void PreferencesStore::TightenFileMode() {
+    struct stat st {};
+    if (::stat(filePath_.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return;
+    const bool fresh = st.st_size == 0;
+    if (::chmod(filePath_.c_str(), 0600) == 0 && !fresh)
+        Log::Write("preferences: " + filePath_.string() + " was readable by others; permissions set to 0600");
+}
+
+// Writes the rows read from a damaged file into the fresh store, in one
+// transaction. True when they are all in.
+bool PreferencesStore::RestoreSalvaged() {
+    if (salvaged_.empty()) return true;
+    sqlite3_stmt* ins = nullptr;
+    bool ok = Exec(db_, "BEGIN") &&
+              sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &ins,
+                                 nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < salvaged_.size(); ++i) {
+        const SalvagedRow& r = salvaged_[i];
+        sqlite3_reset(ins);
+        sqlite3_bind_text(ins, 1, r.key.data(), int(r.key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 2, r.kind.data(), int(r.kind.size()), SQLITE_STATIC);
+        if (r.type == SQLITE_INTEGER) sqlite3_bind_int64(ins, 3, r.integer);
+        else if (r.type == SQLITE_FLOAT) sqlite3_bind_double(ins, 3, r.real);
+        else if (r.type == SQLITE_TEXT) sqlite3_bind_text(ins, 3, r.bytes.data(), int(r.bytes.size()), SQLITE_STATIC);
+        else sqlite3_bind_blob(ins, 3, r.bytes.data(), int(r.bytes.size()), SQLITE_STATIC);
+        ok = sqlite3_step(ins) == SQLITE_DONE;
+    }
+    sqlite3_finalize(ins);
+    ok = ok && Exec(db_, "COMMIT");
+    if (!ok) Exec(db_, "ROLLBACK");
+    return ok;
+}
+
+std::string PreferencesStore::SalvageNote(bool restored) {
+    const size_t n = salvaged_.size();
+    salvaged_.clear();
+    if (n == 0) return "; nothing in it could be read, starting with a fresh store";
+    const std::string values = std::to_string(n) + (n == 1 ? " value" : " values");
+    if (!restored) return "; " + values + " could be read but not saved";
+    return "; saved " + values + " from it into a fresh store";
 }
 
 void PreferencesStore::OpenMemory(const std::string& why, bool copyFromFile) {
@@ -249,10 +419,13 @@ void PreferencesStore::OpenMemory(const std::string& why, bool copyFromFile) {
     }
     std::string error;
     if (!copied) Exec(db_, kCreateSchema, &error);
+    const bool hadSalvage = !salvaged_.empty();
+    if (hadSalvage) RestoreSalvaged();
+    salvaged_.clear();
     PrepareStatements();
     storage_ = Storage::Memory;
     Log::Write("preferences: " + why + "; keeping preferences in memory for this run" +
-               (copied ? " (stored values loaded)" : ""));
+               (copied ? " (stored values loaded)" : hadSalvage ? " (the values read from the damaged file loaded)" : ""));
 }
 
 bool PreferencesStore::PrepareStatements() {

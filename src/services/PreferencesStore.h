@@ -13,15 +13,27 @@ struct sqlite3_stmt;
 
 namespace tw {
 
+// A row read back from a damaged store file, to be written into a fresh one.
+struct SalvagedRow {
+    std::string key, kind;
+    int type = 0;  // the engine's storage class of the value
+    int64_t integer = 0;
+    double real = 0;
+    std::string bytes;  // text or blob
+};
+
 // The persistent key-value store the game keeps between runs: each key holds a
 // 32-bit integer or a text, in `prefs.sqlite3` in the data directory. Every
 // write is on disk when it returns. The credential keys (see IsCredentialKey)
 // are passed to the protected CredentialStore instead and never reach the
 // database or the log.
 //
-// Nothing here throws or stops the game: a damaged file is moved aside and
-// replaced, an unwritable directory falls back to memory, a value of the wrong
-// kind reads as the caller's default. Each of these writes one log line.
+// Nothing here throws or stops the game: a damaged file (unreadable pages, an
+// empty file, a layout of another version, a directory in its place) has
+// every row that can still be read saved into a fresh store and is then moved
+// aside; an unwritable directory falls back to memory; a value of the wrong
+// kind reads as the caller's default. Each of these writes one log line. The
+// file is readable by the player alone.
 // Main thread only.
 class PreferencesStore {
 public:
@@ -83,6 +95,9 @@ private:
     void FinalizeStatements();
     void ReportOnce(std::string_view key, const std::string& line) const;
     bool WriteRow(std::string_view key, bool isInt, int32_t intValue, std::string_view text);
+    void TightenFileMode();
+    bool RestoreSalvaged();
+    std::string SalvageNote(bool restored);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -92,6 +107,8 @@ private:
     std::filesystem::path filePath_;
     CredentialStore credentials_;
     bool lastWriteOk_ = true;
+    std::vector<SalvagedRow> salvaged_;  // read from a damaged file, not yet in the fresh store
+    std::string damage_;                 // the log line of a file moved aside, finished once the fresh store is up
     mutable std::set<std::string, std::less<>> reported_;  // keys already logged for a bad value
 };
 
