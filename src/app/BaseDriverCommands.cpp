@@ -31,6 +31,16 @@ tw::GameObject* FindObject(App& app, const json& req) {
     return o;
 }
 
+// What the driver may say of a field's text: a password field answers with a
+// dot per character, as it is drawn, so no script or log of answers holds it.
+std::string ShownText(const tw::UiInput& in) {
+    if (!in.password) return in.text;
+    std::string dots;
+    for (unsigned char c : in.text)
+        if ((c & 0xC0) != 0x80) dots += "\xE2\x80\xA2";
+    return dots;
+}
+
 json ColorJson(tw::Color c) { return json::array({c.r, c.g, c.b, c.a}); }
 
 json Describe(tw::GameObject* o) {
@@ -48,7 +58,10 @@ json Describe(tw::GameObject* o) {
         j["text"] = t->text;
         j["color"] = ColorJson(t->color);
     }
-    if (auto* in = o->Get<tw::UiInput>()) j["text"] = in->text;
+    if (auto* in = o->Get<tw::UiInput>()) {
+        j["text"] = ShownText(*in);
+        if (in->password) j["password"] = true;
+    }
     if (auto* b = o->Get<tw::UiButton>()) {
         j["interactable"] = b->interactable;
         if (!j.contains("text"))
@@ -125,7 +138,7 @@ TW_DRIVER_COMMAND("type", [](const json& req, App& app) {
     auto* in = o->Get<tw::UiInput>();
     if (!in) throw DriverError("\"" + o->name + "\" is not a text field");
     in->AppendText(DriverCommands::String(req, "text"));
-    return json{{"text", in->text}};
+    return json{{"text", ShownText(*in)}};
 });
 
 TW_DRIVER_COMMAND("erase", [](const json& req, App& app) {
@@ -134,7 +147,7 @@ TW_DRIVER_COMMAND("erase", [](const json& req, App& app) {
     if (!in) throw DriverError("\"" + o->name + "\" is not a text field");
     const int64_t count = DriverCommands::Int(req, "count", 0, 100000);
     for (int64_t n = count; n > 0; --n) in->EraseCharacter();
-    return json{{"text", in->text}};
+    return json{{"text", ShownText(*in)}};
 });
 
 TW_DRIVER_COMMAND("key", [](const json& req, App& app) {

@@ -19,18 +19,18 @@ std::vector<std::string> Log::pending_;
 
 void Log::Write(std::string_view text) {
     // One line per entry, whatever the text holds (an error message of a
-    // library, a value read from outside): line breaks become " / ".
+    // library, a value read from outside): line breaks inside it become " / ".
+    // Line breaks that end the text are kept, since some messages end so.
     std::string flat;
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
+    const size_t body = text.find_last_not_of("\r\n") + 1;  // 0 when all breaks
+    if (text.substr(0, body).find_first_of("\r\n") != std::string_view::npos) {
         flat.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
+        for (size_t i = 0; i < body; ++i) {
             const char c = text[i];
-            if (c != '\r' && c != '\n') {
-                flat += c;
-            } else if (!(c == '\n' && i > 0 && text[i - 1] == '\r')) {
-                flat += " / ";
-            }
+            if (c != '\r' && c != '\n') flat += c;
+            else if (!(c == '\n' && i > 0 && text[i - 1] == '\r')) flat += " / ";
         }
+        flat.append(text.substr(body));
         text = flat;
     }
     const std::string_view line = text;

@@ -37,6 +37,13 @@ inline void ClearScratch() {
     for (const auto& e : std::filesystem::directory_iterator(ScratchDir(), ec)) std::filesystem::remove_all(e.path(), ec);
 }
 
+// True when a log entry breaks a line before its end (a break that ends the
+// text is allowed: some messages end so).
+inline bool SpansLines(std::string_view line) {
+    const size_t body = line.find_last_not_of("\r\n") + 1;
+    return line.substr(0, body).find_first_of("\r\n") != std::string_view::npos;
+}
+
 // A finding: says what broke and aborts, so the fuzzer keeps the input.
 [[noreturn]] inline void Finding(std::string_view what) {
     std::fprintf(stderr, "finding: %.*s\n", int(what.size()), what.data());

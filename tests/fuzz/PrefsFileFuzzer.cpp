@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!stored && store.Where() == tw::PreferencesStore::Storage::File) tw::fuzz::Finding("a write to the file store failed");
     store.Close();
     for (const auto& line : tw::Log::Drain())
-        if (line.find('\n') != std::string::npos) tw::fuzz::Finding("a log line spans more than one line");
+        if (tw::fuzz::SpansLines(line)) tw::fuzz::Finding("a log line spans more than one line");
     return 0;
 }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Short tokens can match ordinary words by chance; a real one is long.
         if (token && token->size() >= 12 && line.find(*token) != std::string::npos)
             tw::fuzz::Finding("the backend token reached the log: " + line);
-        if (line.find('\n') != std::string::npos) tw::fuzz::Finding("a log line spans more than one line");
+        if (tw::fuzz::SpansLines(line)) tw::fuzz::Finding("a log line spans more than one line");
     }
     return 0;
 }

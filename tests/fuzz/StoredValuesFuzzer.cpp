@@ -120,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::Services::prefs = nullptr;
     store.Close();
     for (const auto& line : tw::Log::Drain())
-        if (line.find('\n') != std::string::npos) tw::fuzz::Finding("a log line spans more than one line");
+        if (tw::fuzz::SpansLines(line)) tw::fuzz::Finding("a log line spans more than one line");
     return 0;
 }

@@ -53,9 +53,11 @@ TEST(DataDirectoryFiles, AnEntryWithLineBreaksStaysOneLine) {
     const fs::path file = dir / "tumblewick.log";
     Log::OpenFile(file.string());
     Log::Write("integrity check failed: *** in database main ***\nPage 3: btreeInitPage() returns error code 11\r\nend");
+    Log::Write("a message that ends with its own break\n");
     Log::CloseFile();
     EXPECT_EQ(ReadFile(file),
-              "integrity check failed: *** in database main *** / Page 3: btreeInitPage() returns error code 11 / end\n");
+              "integrity check failed: *** in database main *** / Page 3: btreeInitPage() returns error code 11 / end\n"
+              "a message that ends with its own break\n\n");
 }
 
 }  // namespace
