@@ -116,12 +116,24 @@ void BuildMatchCoach(tw::Scene& scene, GameObject* canvas, GameController* gc) {
         pill->SetActive(false);
         coach->G_ChancePill[size_t(s)] = pill;
     }
-    GameObject* hint = kit::IconButton(canvas, "HintBtn", {0, -760}, 104, BulbIcon(), col::Gold,
+    // The hint is offered on the player's turn: on the square boards it takes the middle
+    // of the bottom row of homes opposite the player's dice.
+    const Vec2 hintPos = square ? Vec2{-view.dice[0].x * canvasPerUnit, view.dice[0].y * canvasPerUnit} : Vec2{0, -760};
+    GameObject* hint = kit::IconButton(canvas, "HintBtn", hintPos, 104, BulbIcon(), col::Gold,
                                        [coach] { coach->OnClickHint(); });
     hint->SetActive(false);
     coach->Btn_Hint = hint;
     // The hint's words sit beside the button, over the free strip under the board.
-    GameObject* hintText = kit::Text(canvas, "HintText", {300, -760}, {440, 60}, "", 38, col::Gold, true);
+    // On the square boards it fills the strip between the board and the bottom row of homes.
+    float hintY = -760;
+    if (square) {
+        const float boardBottom = (view.boardCentre.y - isto_layout::kBoardWidthShare *
+                                                             tw::match::VisibleHalfWidth(gc->board->cameraSize)) * canvasPerUnit;
+        const float pillTop = (view.dice[0].y + 0.52f) * canvasPerUnit + pillSize.y * 0.5f;
+        hintY = (boardBottom + pillTop) * 0.5f;
+    }
+    GameObject* hintText = square ? kit::Text(canvas, "HintText", {0, hintY}, {600, 44}, "", 32, col::Gold, true)
+                                  : kit::Text(canvas, "HintText", {300, -760}, {440, 60}, "", 38, col::Gold, true);
     coach->txt_Hint = hintText->Get<tw::UiText>();
 
     const float ringSize = gc && gc->board ? gc->board->cellSize * 1.75f : 0.7f;
