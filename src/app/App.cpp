@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/DriverCommands.h"
+#include "app/EmbeddedBackend.h"
 #include "services/GLOBALS.h"
 #include "platform/AudioDevice.h"
 #include "services/DataDirLock.h"
@@ -34,6 +35,7 @@ App::App(AppOptions options) : options_(std::move(options)) {}
 App::~App() {
     if (anotherCopyRunning_) return;  // it set up nothing, and the services are the other run's
     engine_.reset();
+    backendServer_.reset();  // stops the embedded account server
     tw::Services::prefs = nullptr;
     tw::Services::settings = nullptr;
     tw::Services::http = nullptr;
@@ -52,6 +54,28 @@ std::string App::DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "tumblewick").string();
     return (fs::temp_directory_path() / "tumblewick").string();
+}
+
+void App::StartEmbeddedBackend() {
+    using Mode = AppOptions::EmbeddedBackend;
+    const bool wanted = options_.embeddedBackend == Mode::On ||
+                        (options_.embeddedBackend == Mode::Auto && !options_.headless);
+    // An address set to empty text switches accounts off on purpose.
+    if (!wanted || options_.ephemeral || settings_->SourceOf(tw::Setting::BackendUrl) != tw::ServiceSettings::Source::Unset)
+        return;
+    backendServer_ = std::make_unique<EmbeddedBackend>();
+    std::string error;
+    const std::string url = backendServer_->Start(dataDir_, error);
+    if (url.empty()) {
+        tw::Log::Write("accounts: no server of our own either: " + error);
+        backendServer_.reset();
+        return;
+    }
+    // This run's address, as if the player had set it.
+    setenv("TUMBLEWICK_BACKEND_URL", url.c_str(), 1);
+    settings_->Load(dataDir_);
+    unsetenv("TUMBLEWICK_BACKEND_URL");
+    tw::Log::Write("accounts: started the account server in the data directory at " + url);
 }
 
 void App::SetUpAudio(bool tryRealDevice) {
@@ -128,6 +152,7 @@ bool App::Init() {
     tw::Services::prefs = prefs_.get();
     settings_ = std::make_unique<tw::ServiceSettings>();
     settings_->Load(dataDir_);
+    StartEmbeddedBackend();
     tw::Services::settings = settings_.get();
     http_ = std::make_unique<tw::HttpClient>();
     tw::Services::http = http_.get();

@@ -26,6 +26,9 @@ struct AppOptions {
     std::string firstScene = "StartupScene";
     // Keep preferences in memory and write no log file (simulation runs).
     bool ephemeral = false;
+    // Start the account server in the data directory when no backend address
+    // is set: window runs do unless told not to, headless runs only when asked.
+    enum class EmbeddedBackend { Auto, On, Off } embeddedBackend = EmbeddedBackend::Auto;
 };
 
 // One run of the game: data directory, log, stores, settings, network, audio,
@@ -59,6 +62,7 @@ public:
 
 private:
     void SetUpAudio(bool tryRealDevice);
+    void StartEmbeddedBackend();
 
     AppOptions options_;
     std::string dataDir_;
@@ -73,4 +77,5 @@ private:
     tw::RecordingAudioDevice* recorder_ = nullptr;
     std::unique_ptr<tw::Engine> engine_;
     std::unique_ptr<tw::SdlRenderer> offscreen_;
+    std::unique_ptr<class EmbeddedBackend> backendServer_;
 };

@@ -61,6 +61,10 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv, std::ostream& 
     AddNumber<uint64_t>(app, "--seed", seed, 0, UINT64_MAX, "seed of the random source");
     AddScreen(app, cl.game);
     app.add_flag("--log-stderr", cl.game.logStderr, "copy the debug log to stderr");
+    app.add_flag_callback("--embedded-backend", [&cl] { cl.game.embeddedBackend = AppOptions::EmbeddedBackend::On; },
+                          "start the account server in the data directory when no backend address is set (headless)");
+    app.add_flag_callback("--no-embedded-backend", [&cl] { cl.game.embeddedBackend = AppOptions::EmbeddedBackend::Off; },
+                          "never start an account server of our own");
 
     CLI::App* sim = app.add_subcommand("simulate", "play whole matches with the computer on every seat and print a summary");
     std::string board;
