@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Load test of the account server on loopback with wrk: profile (/api/auth/me with
+# a valid token) and leaderboard (getT20Records) requests, then log-ins, against
+# SQLite and against a private PostgreSQL cluster, each with 10,000 accounts.
+# Usage: bench/server_bench.sh [build dir]   (needs wrk and postgresql installed)
+set -euo pipefail
+BUILD="${1:-build}"
+SERVER="$(realpath "$BUILD/tumblewick-server")"
+WRK_ARGS=(-t8 -c64 -d10s --latency)
+WORK="$(mktemp -d)"
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  if [ -f "$WORK/pg/data/postmaster.pid" ]; then
+    runuser -u nobody -- "$PGBIN/pg_ctl" -D "$WORK/pg/data" -m immediate stop >/dev/null 2>&1 || \
+      "$PGBIN/pg_ctl" -D "$WORK/pg/data" -m immediate stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+chmod 755 "$WORK"
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# wrk with its CPU time: "label req/s p50 p99 wrk-cpu-seconds"
+run_wrk() {
+  local label="$1"; shift
+  local out; out="$(/usr/bin/env time -f '%U %S' -o "$WORK/time" wrk "${WRK_ARGS[@]}" "$@")"
+  local rps p50 p99 cpu
+  rps="$(awk '/Requests\/sec/ {print $2}' <<<"$out")"
+  p50="$(awk '$1=="50%" {print $2}' <<<"$out")"
+  p99="$(awk '$1=="99%" {print $2}' <<<"$out")"
+  cpu="$(awk '{printf "%.1f", $1+$2}' "$WORK/time")"
+  printf '%-34s %12s req/s  p50 %-9s p99 %-9s wrk CPU %ss (of 10 s)\n' "$label" "$rps" "$p50" "$p99" "$cpu"
+}
+
+bench_db() {
+  local name="$1" db="$2"
+  local port; port="$(free_port)"
+  "$SERVER" --port "$port" --db "$db" --seed-accounts 10000 --login-limit 1000000000 --quiet \
+    --secret-file "$WORK/$name.key" &
+  PIDS+=($!)
+  for _ in $(seq 1 500); do curl -s "http://127.0.0.1:$port/api/auth/getapkVersion" >/dev/null && break; sleep 0.02; done
+  local token
+  token="$(curl -s -X POST -H 'Content-Type: application/json' -d '{"email":"bench5000@test","password":"password"}' \
+    "http://127.0.0.1:$port/api/auth/login" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')"
+  local base="http://127.0.0.1:$port/api/auth"
+  run_wrk "$name profile (/me)" -H "x-access-token: $token" "$base/me"
+  run_wrk "$name leaderboard (getT20Records)" -H "x-access-token: $token" "$base/getT20Records"
+  cat >"$WORK/login.lua" <<'LUA'
+wrk.method = "POST"
+wrk.headers["Content-Type"] = "application/json"
+counter = 0
+request = function()
+  counter = counter + 1
+  local n = (counter % 10000) + 1
+  return wrk.format(nil, nil, nil, '{"email":"bench' .. n .. '@test","password":"password"}')
+end
+LUA
+  run_wrk "$name log-in (argon2id)" -s "$WORK/login.lua" "$base/login"
+  kill "${PIDS[-1]}"; wait "${PIDS[-1]}" 2>/dev/null || true
+}
+
+bench_db sqlite "sqlite:$WORK/bench.sqlite3"
+
+PGBIN="$(ls -d /usr/lib/postgresql/*/bin | tail -1)"
+mkdir -p "$WORK/pg"
+AS=()
+if [ "$(id -u)" -eq 0 ]; then chown nobody "$WORK/pg"; AS=(runuser -u nobody --); fi
+PGPORT="$(free_port)"
+"${AS[@]}" "$PGBIN/initdb" -D "$WORK/pg/data" -U postgres --auth=trust --no-sync >/dev/null
+"${AS[@]}" "$PGBIN/pg_ctl" -D "$WORK/pg/data" -w -l "$WORK/pg/log" \
+  -o "-c listen_addresses=127.0.0.1 -c port=$PGPORT -c unix_socket_directories=$WORK/pg -c max_connections=200" start >/dev/null
+bench_db postgresql "postgresql://postgres@127.0.0.1:$PGPORT/postgres"
