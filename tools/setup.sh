@@ -7,12 +7,8 @@ cd "$(dirname "$0")/.."
 PACKAGES=(build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev libsodium-dev
-<<<<<<< HEAD
-  libboost-dev libpq-dev postgresql wrk
-  libgtest-dev libbenchmark-dev fonts-dejavu-core clang
-=======
+  libboost-dev libpq-dev postgresql wrk time
   libgtest-dev libbenchmark-dev fonts-dejavu-core clang libclang-rt-dev libcli11-dev
->>>>>>> 47c3996 (Driver fields are range-checked, nesting is bounded and steps have limits; log entries stay one line; fuzz harnesses with seed corpora, replayed in every build and fuzzed in the clang sanitizer build)
   desktop-file-utils appstream dpkg-dev file)
 
 missing=()
