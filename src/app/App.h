@@ -45,6 +45,9 @@ public:
     bool AnotherCopyRunning() const { return anotherCopyRunning_; }
     std::string AnotherCopyMessage() const;
     int RunWindow();
+    // The browser's frame loop on the page's canvas (returns at once; the page
+    // drives the frames). With `driverMode` the clock moves only by driver lines.
+    void RunBrowser(bool driverMode);
     int RunHeadless(std::istream& in, std::ostream& out);
     // Handles one driver line and returns the answer line (no newline).
     std::string HandleLine(const std::string& line);

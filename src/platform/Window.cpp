@@ -64,6 +64,14 @@ Window::~Window() {
     SDL_DestroyWindow(impl_->window);
 }
 
+void Window::Resize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    impl_->width = width;
+    impl_->height = height;
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->ReadOutputSize();
+}
+
 double Window::RefreshPeriod() const {
     SDL_DisplayMode mode{};
     const int hz = SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;

@@ -20,6 +20,8 @@ public:
     void PumpEvents(double waitSeconds = 0);
     // Seconds between two refreshes of the display the window is on.
     double RefreshPeriod() const;
+    // Gives the window a new size in window units (a browser page that was resized).
+    void Resize(int width, int height);
 
     struct Impl;
 

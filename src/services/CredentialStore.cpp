@@ -1,12 +1,12 @@
 #include "services/CredentialStore.h"
 
-#include <libsecret/secret.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "services/DataFiles.h"
+#include "services/SecretService.h"
 #include "platform/Log.h"
 
 namespace tw {
@@ -15,81 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kProbeTimeoutMs = 1000;
 constexpr int kFileVersion = 1;
-
-const SecretSchema* Schema() {
-    // The profile attribute keeps the credentials of different data
-    // directories (a test profile, a second install) apart.
-    static const SecretSchema* schema =
-        secret_schema_new("app.tumblewick.Credential", SECRET_SCHEMA_NONE, "key", SECRET_SCHEMA_ATTRIBUTE_STRING,
-                          "profile", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
-    return schema;
-}
-
-std::string TakeError(GError*& error) {
-    std::string text = error && error->message ? error->message : "unknown error";
-    g_clear_error(&error);
-    return text;
-}
-
-bool BusCallReturnsTrue(GDBusConnection* bus, const char* method, const char* name) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", method, g_variant_new("(s)", name),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs,
-                                                  nullptr, &error);
-    if (!reply) {
-        g_clear_error(&error);
-        return false;
-    }
-    gboolean value = FALSE;
-    g_variant_get(reply, "(b)", &value);
-    g_variant_unref(reply);
-    return value;
-}
-
-bool NameIsActivatable(GDBusConnection* bus, const char* name) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "ListActivatableNames", nullptr,
-                                                  G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs,
-                                                  nullptr, &error);
-    if (!reply) {
-        g_clear_error(&error);
-        return false;
-    }
-    bool found = false;
-    GVariantIter* iter = nullptr;
-    const gchar* each = nullptr;
-    g_variant_get(reply, "(as)", &iter);
-    while (g_variant_iter_loop(iter, "&s", &each))
-        if (std::string_view(each) == name) found = true;
-    g_variant_iter_free(iter);
-    g_variant_unref(reply);
-    return found;
-}
-
-// One quick question to the session bus: is there a secret service? Without a
-// session bus address we do not try at all, so nothing gets auto-launched.
-bool SecretServiceAnswers() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address || !*address) {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        std::error_code ec;
-        if (!runtime || !*runtime || !fs::exists(fs::path(runtime) / "bus", ec)) return false;
-    }
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
-        return false;
-    }
-    const char* name = "org.freedesktop.secrets";
-    const bool answers = BusCallReturnsTrue(bus, "NameHasOwner", name) || NameIsActivatable(bus, name);
-    g_object_unref(bus);
-    return answers;
-}
 
 bool IsValidUtf8(std::string_view s) {
     size_t i = 0;
@@ -172,7 +98,7 @@ void CredentialStore::Open(const fs::path& dataDir, Mode mode) {
     }
     if (dataDir.empty()) {
         kind_ = Kind::Memory;  // nowhere to keep a file, and no profile to file secrets under
-    } else if (mode == Mode::Auto && SecretServiceAnswers()) {
+    } else if (mode == Mode::Auto && SecretService::Answers()) {
         kind_ = Kind::SecretService;
     } else {
         OpenFile(dataDir);
@@ -260,17 +186,13 @@ std::string CredentialStore::Get(std::string_view key) const {
         // the answer is served from memory (all writes go through Set).
         if (auto it = values_.find(key); it != values_.end()) return it->second;
         if (lookedUp_.count(key)) return std::string();
-        GError* error = nullptr;
         const std::string k(key);
-        gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "key", k.c_str(), "profile",
-                                                   profile_.c_str(), nullptr);
-        if (error) {
-            Log::Write("credentials: secret service lookup of \"" + k + "\" failed: " + TakeError(error));
+        std::string out, error;
+        if (!SecretService::Lookup(k, profile_, out, error)) {
+            Log::Write("credentials: secret service lookup of \"" + k + "\" failed: " + error);
             auto it = values_.find(key);
             return it == values_.end() ? std::string() : it->second;
         }
-        std::string out = found ? found : "";
-        if (found) secret_password_free(found);
         lookedUp_.insert(k);
         if (!out.empty()) values_[k] = out;
         return out;
@@ -287,16 +209,11 @@ bool CredentialStore::Set(std::string_view key, std::string_view value) {
 
     switch (kind_) {
         case Kind::SecretService: {
-            GError* error = nullptr;
             const std::string k(key), v(value), label = "Tumblewick " + k;
-            if (value.empty())
-                secret_password_clear_sync(Schema(), nullptr, &error, "key", k.c_str(), "profile", profile_.c_str(),
-                                           nullptr);
-            else
-                secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), nullptr,
-                                           &error, "key", k.c_str(), "profile", profile_.c_str(), nullptr);
-            if (error) {
-                Log::Write("credentials: secret service could not store \"" + k + "\": " + TakeError(error));
+            std::string error;
+            const bool ok = value.empty() ? SecretService::Clear(k, profile_, error) : SecretService::Store(k, profile_, label, v, error);
+            if (!ok) {
+                Log::Write("credentials: secret service could not store \"" + k + "\": " + error);
                 return false;
             }
             return true;

@@ -1,5 +1,7 @@
 #include "services/DataFiles.h"
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +113,7 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, unsign
         SetError(error, file.string() + ": written, but the directory could not be synced: " + Errno());
         return false;
     }
+    NoteDataWritten();
     return true;
 }
 
@@ -151,5 +154,12 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::initializer_list<st
     FsyncDirectory(file.parent_path());
     return fs::path(target);
 }
+
+namespace {
+std::atomic<uint64_t> g_dataWrites{0};
+}
+
+void NoteDataWritten() { g_dataWrites.fetch_add(1, std::memory_order_relaxed); }
+uint64_t DataWriteCount() { return g_dataWrites.load(std::memory_order_relaxed); }
 
 }  // namespace tw

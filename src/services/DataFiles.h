@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -36,5 +37,10 @@ int RemoveStaleTemporaries(const std::filesystem::path& file);
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                                std::initializer_list<std::string_view> companionSuffixes = {},
                                                std::string* error = nullptr);
+
+// Counts the writes that reached the data directory (stored values, files), so
+// a platform whose files live in memory (a browser) knows when to save them.
+void NoteDataWritten();
+uint64_t DataWriteCount();
 
 }  // namespace tw

@@ -555,6 +555,7 @@ bool PreferencesStore::WriteRow(std::string_view key, bool isInt, int32_t intVal
     }
     reported_.erase(std::string(key));  // a fresh value deserves a fresh report if it goes bad
     lastWriteOk_ = true;
+    if (storage_ == Storage::File) NoteDataWritten();
     return storage_ == Storage::File;
 }
 
