@@ -1,5 +1,8 @@
 # Installing on a Linux desktop, and the .deb package (cpack -G DEB).
 include(GNUInstallDirs)
+# Installing and packaging take the tree as built: the tests package while
+# other tests run, so neither may start a rebuild.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(TW_APP_ID org.tumblewick.Tumblewick)
 
 # Icons drawn by the game's own art, at the sizes desktops ask for.

@@ -23,6 +23,9 @@ std::unique_ptr<App> g_app;
 
 extern "C" {
 
+// From web/library.js: keeps the page helpers SDL2 calls.
+void tw_keep_sdl_helpers();
+
 // Called by the page once the stored data is loaded. `driverMode` nonzero: the
 // game's clock moves only when a driver line steps it (tests).
 EMSCRIPTEN_KEEPALIVE void tw_web_start(int driverMode, int width, int height) {
@@ -57,6 +60,7 @@ EMSCRIPTEN_KEEPALIVE char* tw_driver_line(const char* line) {
 }  // extern "C"
 
 int main() {
+    tw_keep_sdl_helpers();
     // The page calls tw_web_start when the stored data has been read.
     tw::BrowserStorage::Mount(kDataDir);
     return 0;

@@ -178,6 +178,7 @@ HDR
 # ---- the game ----
 emcmake cmake -S "$ROOT" -B "$WEB/game" -DCMAKE_BUILD_TYPE=Release -DTW_WEB_PREFIX="$PREFIX" \
   -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >"$WEB/game.log" 2>&1 || { tail -40 "$WEB/game.log"; exit 1; }
+rm -f "$WEB/game/tumblewick.wasm" "$WEB/game/tumblewick.js"
 cmake --build "$WEB/game" -j"$JOBS" --target tumblewick 2>&1 | grep -E "error|warning: unused" | head -40 || true
 [ -f "$WEB/game/tumblewick.wasm" ] || { echo "the game did not build for the browser"; exit 1; }
 rm -rf "$WEB/site"; mkdir -p "$WEB/site"

@@ -20,6 +20,9 @@ struct BrowserLoop {
     App* app = nullptr;
     std::unique_ptr<tw::Window> window;
     bool driverMode = false;
+    // With the driver, stepped frames draw nothing; the page's own frames
+    // show the state through this renderer.
+    std::unique_ptr<tw::Renderer> shown;
     double lastMs = 0;
     uint64_t savedWrites = 0;
 };
@@ -37,7 +40,7 @@ void OneFrame(void*) {
     tw::Engine& e = g_loop.app->engine();
     if (g_loop.driverMode) {
         // The clock belongs to the driver: only show what it has stepped to.
-        if (auto* r = e.renderer()) e.Draw(*r);
+        if (g_loop.shown) e.Draw(*g_loop.shown);
     } else {
         g_loop.window->PumpEvents();
         const double now = emscripten_get_now();
@@ -69,6 +72,7 @@ void App::RunBrowser(bool driverMode) {
         tw::Log::Write("browser: " + error);
         return;
     }
+    if (driverMode) g_loop.shown = e.TakeRenderer();
     g_loop.lastMs = emscripten_get_now();
     g_loop.savedWrites = tw::DataWriteCount();
     tw::BrowserStorage::Persist();  // the first start's fresh store

@@ -43,6 +43,10 @@ uint64_t PositionKey(const MatchState& s) {
     return h;
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr int kBrowserPlayouts = 300;
+#endif
+
 std::string Percent(double p) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f%%", 100 * p);
@@ -66,11 +70,20 @@ std::shared_ptr<CoachScript::Job> CoachScript::Launch(const MatchState& s, bool 
     job->options.threads = n;
     job->options.seed = tw::opponents::PositionSeed(s) ^ (hint ? 0x4117ull : 0);
     job->options.cancel = &job->cancel;
-    std::thread([job] {
+    auto run = [job] {
         if (job->hint) job->best = tw::opponents::EstimateBestMove(job->state, job->options);
         else job->chances = tw::opponents::EstimateChances(job->state, job->options);
         job->done.store(true, std::memory_order_release);
-    }).detach();
+    };
+#ifdef __EMSCRIPTEN__
+    // A browser page has no worker threads here: a smaller estimate, played at
+    // once on the frame that asks for it (a few hundredths of a second).
+    job->options.threads = 1;
+    job->options.playouts = std::min(job->options.playouts, kBrowserPlayouts);
+    run();
+#else
+    std::thread(run).detach();
+#endif
     return job;
 }
 

@@ -64,6 +64,13 @@ public:
         renderer_ = std::move(r);
         shownValid_ = false;
     }
+    // Hands the renderer over to the caller, leaving a headless one in its place.
+    std::unique_ptr<Renderer> TakeRenderer() {
+        auto r = std::move(renderer_);
+        renderer_ = std::make_unique<HeadlessRenderer>();
+        shownValid_ = false;
+        return r;
+    }
     Renderer* renderer() const { return renderer_.get(); }
 
     // Scenes. LoadScene takes effect at the end of the current frame; the last
