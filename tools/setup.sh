@@ -9,7 +9,8 @@ PACKAGES=(build-essential cmake pkg-config git
   libsqlite3-dev libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev libsodium-dev
   libboost-dev libpq-dev postgresql wrk time
   libgtest-dev libbenchmark-dev fonts-dejavu-core clang libclang-rt-dev libcli11-dev
-  desktop-file-utils appstream dpkg-dev file)
+  desktop-file-utils appstream dpkg-dev file
+  emscripten node-acorn binaryen tcl chromium)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,6 +23,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# SETUP_INSTALL_ONLY=1: the packages only (the browser build runs beside the build).
+if [ "${SETUP_INSTALL_ONLY:-0}" = 1 ]; then exit 0; fi
 
 BUILD_TYPE="${1:-RelWithDebInfo}"
 BUILD_DIR="${BUILD_DIR:-build}"
