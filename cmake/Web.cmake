@@ -23,7 +23,7 @@ set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${P
 
 # Desktop files whose browser form is a *Web.cpp beside them.
 set(TW_DESKTOP_ONLY services/HttpClient.cpp services/SecretService.cpp platform/BrowserStorage.cpp
-  online/share/DesktopShare.cpp)
+  online/share/DesktopShare.cpp app/EmbeddedBackend.cpp)
 
 function(tw_web_executable)
   add_executable(tumblewick ${CMAKE_SOURCE_DIR}/src/main_web.cpp)

@@ -251,7 +251,7 @@ protected:
         for (int i = 0; i < moves; ++i) {
             const json m = Send({{"cmd", "match"}});
             if (m["gameOver"].get<bool>()) return true;
-            if (i % 25 == 0) {
+            if (i % 100 == 0) {
                 std::string pos;
                 for (const json& t : m["tokens"]) pos += std::to_string(t["pos"].get<int>()) + (t.value("marker", false) ? "*" : "") + " ";
                 std::printf("move %d: turn %d roll %d moving %d tokens %s\n", i, m["turn"].get<int>(),
