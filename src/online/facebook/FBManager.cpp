@@ -79,7 +79,7 @@ void FBManager::InitSdk() {
             [this, alive] {
                 if (!alive.expired()) InitCallback();
             },
-            &FBManager::OnHideUnity);
+            &FBManager::OnGameVisibility);
 }
 
 void FBManager::Awake() {
@@ -149,7 +149,7 @@ void FBManager::LogoutFromFB() {
     }
 }
 
-void FBManager::OnHideUnity(bool isGameShown) { tw::Engine::Get().clock.timeScale = isGameShown ? 1.f : 0.f; }
+void FBManager::OnGameVisibility(bool isGameShown) { tw::Engine::Get().clock.timeScale = isGameShown ? 1.f : 0.f; }
 
 void FBManager::HandleResult(const fb::LoginResult* result) {
     if (!result) {

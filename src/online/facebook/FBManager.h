@@ -41,7 +41,7 @@ public:
     void IsAlreadyLoginOrNot();
     void InitCallback();
     // Game time runs while the game shows and stops while a sign-in screen covers it.
-    static void OnHideUnity(bool isGameShown);
+    static void OnGameVisibility(bool isGameShown);
     void HandleResult(const fb::LoginResult* result);
     void DispName(const fb::GraphResult& result);
     void GetPicture(const fb::GraphResult& result);
