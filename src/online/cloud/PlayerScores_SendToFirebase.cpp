@@ -1,4 +1,5 @@
 #include "online/cloud/PlayerScores_SendToFirebase.h"
+#include "services/UrlEscape.h"
 
 #include <ctime>
 
@@ -16,21 +17,6 @@ PlayerScores_SendToFirebase* PlayerScores_SendToFirebase::instance = nullptr;
 namespace {
 
 constexpr auto kTimeout = std::chrono::seconds(30);
-
-std::string PercentEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // The path part of an address, without its query.
 std::string PathOf(const std::string& url) {
@@ -93,7 +79,7 @@ std::optional<std::string> PlayerScores_SendToFirebase::BaseUrl() const {
 std::string PlayerScores_SendToFirebase::WithSecret(std::string url) const {
     if (!tw::Services::settings) return url;
     if (auto secret = tw::Services::settings->Get(tw::Setting::CloudDatabaseSecret))
-        url += (url.find('?') == std::string::npos ? "?auth=" : "&auth=") + PercentEncode(*secret);
+        url += (url.find('?') == std::string::npos ? "?auth=" : "&auth=") + tw::UrlEscape(*secret);
     return url;
 }
 
@@ -101,7 +87,7 @@ std::string PlayerScores_SendToFirebase::Scrub(std::string text) const {
     if (!tw::Services::settings) return text;
     auto secret = tw::Services::settings->Get(tw::Setting::CloudDatabaseSecret);
     if (!secret) return text;
-    for (const std::string& s : {*secret, PercentEncode(*secret)})
+    for (const std::string& s : {*secret, tw::UrlEscape(*secret)})
         for (size_t at; !s.empty() && (at = text.find(s)) != std::string::npos;) text.replace(at, s.size(), "***");
     return text;
 }

@@ -1,4 +1,5 @@
 #include "online/facebook/DeviceLoginFacebook.h"
+#include "services/UrlEscape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +29,6 @@ const char* SignInStateName(SignInState s) {
 namespace {
 
 constexpr auto kTimeout = std::chrono::seconds(20);
-
-std::string FormEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string Text(const nlohmann::json& o, const char* key) {
     auto it = o.find(key);
@@ -187,7 +173,7 @@ void DeviceLoginFacebook::LogInWithReadPermissions(const std::vector<std::string
     std::string scope;
     for (const auto& p : permissions) scope += (scope.empty() ? "" : ",") + p;
     tw::HttpRequest req{"POST", host_ + "device/login", {{"Content-Type", "application/x-www-form-urlencoded"}},
-                        "access_token=" + FormEncode(AppToken()) + "&scope=" + FormEncode(scope), kTimeout};
+                        "access_token=" + tw::UrlEscape(AppToken()) + "&scope=" + tw::UrlEscape(scope), kTimeout};
     std::weak_ptr<int> alive = alive_;
     requestId_ = tw::Services::http->Send(std::move(req), [this, alive, flow](const tw::HttpResponse& r) {
         if (alive.expired() || flow != flowId_) return;
@@ -233,7 +219,7 @@ void DeviceLoginFacebook::SendPoll() {
     state_ = SignInState::Polling;
     const uint64_t flow = flowId_;
     tw::HttpRequest req{"POST", host_ + "device/login_status", {{"Content-Type", "application/x-www-form-urlencoded"}},
-                        "access_token=" + FormEncode(AppToken()) + "&code=" + FormEncode(deviceCode_), kTimeout};
+                        "access_token=" + tw::UrlEscape(AppToken()) + "&code=" + tw::UrlEscape(deviceCode_), kTimeout};
     std::weak_ptr<int> alive = alive_;
     requestId_ = tw::Services::http->Send(std::move(req), [this, alive, flow](const tw::HttpResponse& r) {
         if (alive.expired() || flow != flowId_) return;
