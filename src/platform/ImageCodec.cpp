@@ -9,6 +9,23 @@
 
 namespace tw {
 
+namespace {
+
+bool StartsWith(const std::vector<uint8_t>& bytes, size_t at, const char* magic, size_t n) {
+    return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+}
+
+// The SDL_image type name of a PNG, JPEG, GIF or WebP body, or null.
+const char* RasterType(const std::vector<uint8_t>& bytes) {
+    if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n", 8)) return "PNG";
+    if (StartsWith(bytes, 0, "\xff\xd8\xff", 3)) return "JPG";
+    if (StartsWith(bytes, 0, "GIF87a", 6) || StartsWith(bytes, 0, "GIF89a", 6)) return "GIF";
+    if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4)) return "WEBP";
+    return nullptr;
+}
+
+}  // namespace
+
 DecodedImage DecodeImage(const std::vector<uint8_t>& bytes) {
     DecodedImage out;
     if (bytes.empty()) {
@@ -19,12 +36,20 @@ DecodedImage DecodeImage(const std::vector<uint8_t>& bytes) {
         out.error = "body too large for a picture";
         return out;
     }
+    // Downloaded pictures are photos and avatars: only the raster formats a
+    // server sends are decoded, by their signature. Text formats such as SVG
+    // go through a far larger parser (one that leaks on damaged input).
+    const char* type = RasterType(bytes);
+    if (!type) {
+        out.error = "not a picture: unknown format";
+        return out;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
         out.error = std::string("cannot read the body: ") + SDL_GetError();
         return out;
     }
-    SDL_Surface* loaded = IMG_Load_RW(rw, /*freesrc=*/1);
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, /*freesrc=*/1, type);
     if (!loaded) {
         out.error = std::string("not a picture: ") + IMG_GetError();
         return out;
