@@ -248,6 +248,8 @@ TEST(HttpClient, ADownloadedPngDecodesToItsPixels) {
                 EXPECT_EQ(decoded.picture->Pixel(x, y)[c], kPixels[y][x][c]) << x << "," << y << " channel " << c;
 }
 
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
 TEST(HttpClient, ABodyThatIsNotAPictureGivesAnErrorText) {
     LoopbackServer server(Route);
     HttpClient http;
@@ -258,6 +260,7 @@ TEST(HttpClient, ABodyThatIsNotAPictureGivesAnErrorText) {
         r->bytes,
         {},
         std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),  // cut short
+        Bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>"),  // not a raster format
     };
     for (size_t i = 0; i < bodies.size(); ++i) {
         SCOPED_TRACE(i);
