@@ -26,8 +26,8 @@ constexpr unsigned kHeaderLimit = 8 * 1024;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, ApiHandler& api, asio::thread_pool& hashPool, size_t maxBody)
-        : stream_(std::move(socket)), api_(api), hashPool_(hashPool), maxBody_(maxBody) {}
+    Session(tcp::socket socket, ApiHandler& api, const StaticFiles* files, asio::thread_pool& hashPool, size_t maxBody)
+        : stream_(std::move(socket)), api_(api), files_(files), hashPool_(hashPool), maxBody_(maxBody) {}
 
     void Begin() {
         beast::error_code ec;
@@ -69,6 +69,14 @@ private:
         if (auto it = req.find("x-access-token"); it != req.end()) r.token = std::string(it->value());
         r.body = std::move(req.body());
         r.remoteAddress = address_;
+        if (files_ && ForFiles(r.target)) {
+            auto field = [&](http::field f) {
+                auto it = req.find(f);
+                return it == req.end() ? std::string() : std::string(it->value());
+            };
+            return WriteFile(files_->Serve(r.method, r.target, field(http::field::accept_encoding),
+                                           field(http::field::if_none_match)));
+        }
         if (ApiHandler::IsSlow(r)) {
             asio::post(hashPool_, [self = shared_from_this(), r = std::move(r)]() mutable {
                 ApiReply reply = self->api_.Handle(r);
@@ -78,6 +86,30 @@ private:
             return;
         }
         Write(api_.Handle(r));
+    }
+
+    // With a web folder, everything outside the API is a file, except the cloud
+    // records, which always carry their secret as ?auth=.
+    static bool ForFiles(const std::string& target) {
+        if (target.rfind("/api/", 0) == 0) return false;
+        const size_t q = target.find('?');
+        if (q == std::string::npos) return true;
+        const std::string query = "&" + target.substr(q + 1);
+        return query.find("&auth=") == std::string::npos;
+    }
+
+    void WriteFile(StaticFiles::Reply reply) {
+        res_ = {};
+        res_.version(version_);
+        res_.result(http::int_to_status(unsigned(reply.status)));
+        res_.set(http::field::server, "tumblewick-server");
+        if (!reply.contentType.empty()) res_.set(http::field::content_type, reply.contentType);
+        for (auto& [name, value] : reply.headers) res_.set(name, value);
+        res_.keep_alive(keepAlive_);
+        res_.body() = std::move(reply.body);
+        // A HEAD reply states the length of the body it leaves out; a 304 has none.
+        if (reply.status != 304) res_.content_length(reply.contentLength);
+        Send();
     }
 
     void Refuse(int status, const char* body) {
@@ -94,6 +126,10 @@ private:
         res_.keep_alive(keepAlive_);
         res_.body() = std::move(reply.body);
         res_.prepare_payload();
+        Send();
+    }
+
+    void Send() {
         http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec || !self->keepAlive_) {
                 beast::error_code ignored;
@@ -109,6 +145,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
     ApiHandler& api_;
+    const StaticFiles* files_;
     asio::thread_pool& hashPool_;
     size_t maxBody_;
     std::string address_;
@@ -128,6 +165,7 @@ struct HttpServer::Impl {
     ApiHandler& api;
     const ServerOptions& options;
     std::unique_ptr<asio::thread_pool> hashPool;
+    StaticFiles files;
     std::vector<std::unique_ptr<Loop>> loops;
 
     Impl(ApiHandler& a, const ServerOptions& o) : api(a), options(o) {}
@@ -135,7 +173,8 @@ struct HttpServer::Impl {
     void Accept(Loop& loop) {
         loop.acceptor->async_accept(loop.ioc, [this, &loop](beast::error_code ec, tcp::socket s) {
             if (ec == asio::error::operation_aborted) return;
-            if (!ec) std::make_shared<Session>(std::move(s), api, *hashPool, options.maxBodyBytes)->Begin();
+            if (!ec) std::make_shared<Session>(std::move(s), api, files.enabled() ? &files : nullptr, *hashPool,
+                                                  options.maxBodyBytes)->Begin();
             Accept(loop);
         });
     }
@@ -149,6 +188,7 @@ bool HttpServer::Start(std::string& error) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int loops = impl_->options.threads > 0 ? impl_->options.threads : int(cores);
     const int hashers = impl_->options.hashThreads > 0 ? impl_->options.hashThreads : int(cores);
+    if (!impl_->options.webDir.empty() && !impl_->files.Open(impl_->options.webDir, error)) return false;
     impl_->hashPool = std::make_unique<asio::thread_pool>(size_t(hashers));
     beast::error_code ec;
     const auto address = asio::ip::make_address(impl_->options.host, ec);

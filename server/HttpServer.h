@@ -6,12 +6,14 @@
 
 #include "ApiHandler.h"
 #include "ServerOptions.h"
+#include "StaticFiles.h"
 
 namespace tws {
 
 // HTTP/1.1 over TCP: one event loop per thread, each with its own listening
 // socket on the shared port, keep-alive, no Nagle delay, bounded request
 // sizes. Password hashing runs on a separate pool so it never stalls a loop.
+// With a web folder, the paths outside the API serve its files.
 class HttpServer {
 public:
     HttpServer(ApiHandler& api, const ServerOptions& options);

@@ -34,6 +34,8 @@ referral bonus, leaderboard, published app version and cloud score records.
   --apk-version TEXT     publish this version at start when none is published yet
   --seed-accounts N      add N test accounts (bench1@test .. benchN@test,
                          password "password") before serving
+  --web DIR              also serve the files of DIR (the browser build, e.g.
+                         build-web/site) at every path outside /api/
   --parent-pid PID       stop when that process has ended
   --quiet                no start-up line
   --help                 this text
@@ -99,6 +101,7 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& o, std::string& er
         {"--hash-strength", textOpt(o.hashStrength)},
         {"--apk-version", textOpt(o.apkVersion)},
         {"--seed-accounts", intOpt(o.seedAccounts, 0, 10000000)},
+        {"--web", textOpt(o.webDir)},
         {"--parent-pid", intOpt(o.parentPid, 0, 1 << 30)},
     };
     for (int i = 1; i < argc; ++i) {

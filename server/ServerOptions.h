@@ -27,6 +27,7 @@ struct ServerOptions {
     std::string hashStrength = "interactive";  // interactive | moderate | min (tests only)
     int seedAccounts = 0;           // create this many test accounts, then go on serving
     std::string apkVersion;         // published version to store at start when none is
+    std::string webDir;             // static files served beside the API (the browser build)
     int parentPid = 0;              // stop when this process is gone (the game's embedded server)
     bool quiet = false;
 };

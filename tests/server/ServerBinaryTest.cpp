@@ -31,7 +31,7 @@ TEST(ServerBinary, HelpListsEveryOption) {
     const std::string help = RunCapture(std::string(TW_SERVER_BINARY) + " --help");
     for (const char* opt : {"--port", "--db", "--host", "--threads", "--secret-file", "--token-ttl", "--listing-token",
                             "--admin-token", "--cloud-secret", "--referral-bonus", "--login-limit", "--max-body",
-                            "--port-file", "--seed-accounts", "postgresql://"})
+                            "--port-file", "--seed-accounts", "--web", "postgresql://"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     EXPECT_NE(RunCapture(std::string(TW_SERVER_BINARY) + " --bogus 2>&1").find("unknown option"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,25 @@ using nlohmann::json;
 struct Reply {
     int status = 0;
     std::string body;
+    std::string head;  // status line and headers
+    // The first header of this name (any case), or "<none>".
+    std::string Header(const std::string& name) const {
+        auto lower = [](std::string s) {
+            for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
+        const std::string want = lower(name) + ":";
+        for (size_t at = head.find("\r\n"); at != std::string::npos && at + 2 < head.size();) {
+            const size_t end = head.find("\r\n", at + 2);
+            const std::string line = head.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+            if (lower(line.substr(0, want.size())) == want) {
+                const size_t v = line.find_first_not_of(' ', want.size());
+                return v == std::string::npos ? "" : line.substr(v);
+            }
+            at = end;
+        }
+        return "<none>";
+    }
     json Json() const { return json::parse(body, nullptr, false); }
 };
 
@@ -63,7 +83,10 @@ inline Reply Request(int port, const std::string& method, const std::string& tar
     if (in.rfind("HTTP/1.1 ", 0) != 0) return r;
     r.status = std::stoi(in.substr(9, 3));
     const size_t head = in.find("\r\n\r\n");
-    if (head != std::string::npos) r.body = in.substr(head + 4);
+    if (head != std::string::npos) {
+        r.head = in.substr(0, head);
+        r.body = in.substr(head + 4);
+    }
     return r;
 }
 
