@@ -138,13 +138,8 @@ bool App::Init() {
         e.device.screenWidth = options_.screenWidth;
         e.device.screenHeight = options_.screenHeight;
     }
-    // Local time zone offset, for the reward timer.
-    {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        e.device.utcOffsetSeconds = int(local.tm_gmtoff);
-    }
+    // Headless runs are on a virtual clock: the device's local time moves with it.
+    if (options_.headless) e.device.FollowVirtualClock(&e.clock.unscaledTime);
 
     prefs_ = std::make_unique<tw::PreferencesStore>();
     prefs_->Open(options_.ephemeral ? std::string() : dataDir_,

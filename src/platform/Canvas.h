@@ -11,6 +11,9 @@ public:
     Canvas() { runsEveryFrame = false; }
     Vec2 referenceSize{1080, 1920};
     int sortOrder = 0;  // higher canvases draw on top
+    // Lays out over the whole screen, the device's bottom strip included (overlays
+    // such as ads); other canvases keep above the strip.
+    bool fullScreen = false;
 };
 
 }  // namespace tw

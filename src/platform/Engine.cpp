@@ -133,7 +133,8 @@ void Engine::Frame(double dt) {
     clock.deltaTime = scaled;
     const double ticks = dt * 60.0 * double(clock.timeScale);
     const double whole = std::round(ticks);
-    if (clock.tickExact && whole >= 1 && std::fabs(ticks - whole) < 1e-6) {
+    // A frame at time scale 0 (an ad covering the app) adds no ticks and keeps the count exact.
+    if (clock.tickExact && (whole >= 1 || clock.timeScale == 0) && std::fabs(ticks - whole) < 1e-6) {
         clock.ticks += (long long)whole;
         clock.time = double(clock.ticks) / 60.0;
     } else {
@@ -293,11 +294,15 @@ struct SpaceMap {
     float unitPx;     // pixels per unit
 };
 
-SpaceMap CanvasMap(const Canvas& cv, int sw, int sh) {
+// Scene canvases fit the screen above the device's bottom strip; overlay canvases
+// (fullScreen) the whole screen.
+SpaceMap CanvasMap(const Canvas& cv, int sw, int sh, int sceneH) {
+    if (!cv.fullScreen) sh = sceneH;
     const float k = std::min(float(sw) / cv.referenceSize.x, float(sh) / cv.referenceSize.y);
     return {Affine{k, 0, 0, -k, float(sw) * 0.5f, float(sh) * 0.5f}, k};
 }
 
+// The camera draws into its area of the screen above the bottom strip.
 SpaceMap CameraMap(const Camera* cam, int sw, int sh, ScreenRect& area) {
     const float size = cam ? cam->orthographicSize : 5.f;
     const float rx = cam ? cam->rectX : 0, ry = cam ? cam->rectY : 0, rw = cam ? cam->rectW : 1, rh = cam ? cam->rectH : 1;
@@ -319,14 +324,14 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
 void Engine::CollectVisuals(std::vector<Visual>& out) const {
     const int sw = device.screenWidth, sh = device.screenHeight;
     ScreenRect camArea;
-    const SpaceMap world = CameraMap(mainCamera(), sw, sh, camArea);
+    const SpaceMap world = CameraMap(mainCamera(), sw, device.SceneHeight(), camArea);
     size_t seq = 0;
 
     struct Walker {
         const Engine* engine;
         std::vector<Visual>& out;
         size_t& seq;
-        int sw, sh;
+        int sw, sh, sceneH;
         SpaceMap world;
         ScreenRect camArea;
         void Walk(GameObject* o, const Affine& parentM, const SpaceMap* ui, int canvasOrder, bool clipped, ScreenRect clip) {
@@ -337,7 +342,7 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
             // A held button dips a little; only the drawing changes, never its scale.
             if (auto* b = o->Get<UiButton>(); b && b->Held()) m = m * Affine::TRS({0, 0}, 0, {UiButton::kHeldScale, UiButton::kHeldScale});
             if (auto* cv = o->Get<Canvas>(); cv && !ui) {
-                uiMap = CanvasMap(*cv, sw, sh);
+                uiMap = CanvasMap(*cv, sw, sh, sceneH);
                 space = &uiMap;
                 canvasOrder = cv->sortOrder;
                 m = o->LocalMatrix();
@@ -368,7 +373,7 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
             for (size_t i = 0; i < o->ChildCount(); ++i)
                 if (!o->Child(i)->drawBeforeParent) Walk(o->Child(i), m, space, canvasOrder, clipped, clip);
         }
-    } walker{this, out, seq, sw, sh, world, camArea};
+    } walker{this, out, seq, sw, sh, device.SceneHeight(), world, camArea};
 
     for (Scene* sc : {persistent_.get(), scene_.get()}) {
         if (!sc) continue;
@@ -395,10 +400,10 @@ bool Engine::ScreenCenterOf(const GameObject* object, Vec2& out) const {
         if (o == canvasRoot) break;
     }
     if (canvasRoot) {
-        out = CanvasMap(*canvasRoot->Get<Canvas>(), sw, sh).toScreen.Apply(m.Apply({0, 0}));
+        out = CanvasMap(*canvasRoot->Get<Canvas>(), sw, sh, device.SceneHeight()).toScreen.Apply(m.Apply({0, 0}));
     } else {
         ScreenRect area;
-        out = CameraMap(mainCamera(), sw, sh, area).toScreen.Apply(m.Apply({0, 0}));
+        out = CameraMap(mainCamera(), sw, device.SceneHeight(), area).toScreen.Apply(m.Apply({0, 0}));
     }
     return true;
 }
@@ -465,7 +470,7 @@ void Engine::Record(Renderer& r) const {
     Camera* cam = mainCamera();
     r.Begin(sw, sh, Color::Hex(0x0d1018));
     ScreenRect camArea;
-    CameraMap(cam, sw, sh, camArea);
+    CameraMap(cam, sw, device.SceneHeight(), camArea);
     r.Rect(camArea, cam ? cam->background : Color::Hex(0x1b2233));
     std::vector<Visual> vis;
     CollectVisuals(vis);
@@ -474,10 +479,9 @@ void Engine::Record(Renderer& r) const {
         if (!cam) return;
         r.SetClip(nullptr);
         const Color bar = Color::Hex(0x0d1018);
-        if (camArea.y > 0.5f) {
-            r.Rect({0, 0, float(sw), camArea.y}, bar);
+        if (camArea.y > 0.5f) r.Rect({0, 0, float(sw), camArea.y}, bar);
+        if (camArea.y + camArea.h < float(sh) - 0.5f)
             r.Rect({0, camArea.y + camArea.h, float(sw), float(sh) - camArea.y - camArea.h}, bar);
-        }
         if (camArea.x > 0.5f) {
             r.Rect({0, 0, camArea.x, float(sh)}, bar);
             r.Rect({camArea.x + camArea.w, 0, float(sw) - camArea.x - camArea.w, float(sh)}, bar);

@@ -13,9 +13,18 @@ void camerascalemanager::AreaFor(int width, int height, float& x, float& y, floa
     }
 }
 
-void camerascalemanager::Start() {
+void camerascalemanager::Start() { Fit(); }
+
+void camerascalemanager::Update() {
+    const auto& d = tw::Engine::Get().device;
+    if (d.screenWidth != fittedW_ || d.SceneHeight() != fittedH_) Fit();
+}
+
+void camerascalemanager::Fit() {
     auto* cam = gameObject()->Get<tw::Camera>();
     if (!cam) return;
     auto& d = tw::Engine::Get().device;
-    AreaFor(d.screenWidth, d.screenHeight, cam->rectX, cam->rectY, cam->rectW, cam->rectH);
+    fittedW_ = d.screenWidth;
+    fittedH_ = d.SceneHeight();
+    AreaFor(fittedW_, fittedH_, cam->rectX, cam->rectY, cam->rectW, cam->rectH);
 }
