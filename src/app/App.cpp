@@ -10,6 +10,8 @@
 
 #include "app/DriverCommands.h"
 #include "app/EmbeddedBackend.h"
+#include "online/ads/GoogleAdMobController.h"
+#include "online/ads/HouseAdNetwork.h"
 #include "services/GLOBALS.h"
 #include "platform/AudioDevice.h"
 #include "services/DataDirLock.h"
@@ -129,6 +131,10 @@ bool App::Init() {
     if (!lockProblem.empty())
         tw::Log::Write("data directory lock unavailable (" + lockProblem + "); going on without it");
     GLOBALS::Reset();
+    if (options_.ads == AppOptions::Ads::House)
+        GoogleAdMobController::networkFactory = [](tw::GameObject* host) { return std::make_unique<HouseAdNetwork>(host); };
+    else if (options_.ads == AppOptions::Ads::Off)
+        GoogleAdMobController::networkFactory = nullptr;
 
     engine_ = std::make_unique<tw::Engine>(options_.headless);
     auto& e = *engine_;

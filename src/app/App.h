@@ -29,6 +29,10 @@ struct AppOptions {
     // Start the account server in the data directory when no backend address
     // is set: window runs do unless told not to, headless runs only when asked.
     enum class EmbeddedBackend { Auto, On, Off } embeddedBackend = EmbeddedBackend::Auto;
+    // Which ads the run shows: the house ads, none (requests are only logged), or
+    // whatever network the ad controller's factory was given beforehand (tests).
+    enum class Ads { House, Off, AsSet };
+    Ads ads = Ads::House;
 };
 
 // One run of the game: data directory, log, stores, settings, network, audio,

@@ -41,6 +41,7 @@ SimTotals PlaySceneRange(const SimOptions& options, int first, int last) {
     ao.haveSeed = true;
     ao.seed = options.seed;
     ao.ephemeral = true;
+    ao.ads = AppOptions::Ads::Off;  // an interstitial would stop the simulated match
     App app(ao);
     app.Init();
     Log::SetCapture(false);  // thousands of matches of debug lines are of no use here

@@ -78,8 +78,9 @@ struct SdlRenderer::Impl {
         bool bold;
         int wrapWidth;
         uint32_t rgb;  // rendered in its colour: a tinted copy is slow in software
+        int align;     // of the lines of a wrapped text
         bool operator<(const TextKey& o) const {
-            return std::tie(px, bold, wrapWidth, rgb, text) < std::tie(o.px, o.bold, o.wrapWidth, o.rgb, o.text);
+            return std::tie(px, bold, wrapWidth, rgb, align, text) < std::tie(o.px, o.bold, o.wrapWidth, o.rgb, o.align, o.text);
         }
     };
     struct TextEntry {
@@ -188,8 +189,8 @@ struct SdlRenderer::Impl {
         return t;
     }
 
-    const TextEntry* TextTexture(const std::string& text, int px, bool bold, int wrapWidth, uint32_t rgb) {
-        TextKey key{text, px, bold, wrapWidth, rgb};
+    const TextEntry* TextTexture(const std::string& text, int px, bool bold, int wrapWidth, uint32_t rgb, int align) {
+        TextKey key{text, px, bold, wrapWidth, rgb, wrapWidth > 0 ? align : 0};
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
@@ -198,6 +199,7 @@ struct SdlRenderer::Impl {
         TTF_Font* f = Font(px, bold);
         if (!f) return nullptr;
         const SDL_Color ink{Uint8(rgb >> 16 & 255), Uint8(rgb >> 8 & 255), Uint8(rgb & 255), 255};
+        if (wrapWidth > 0) TTF_SetFontWrappedAlign(f, key.align);
         SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, Uint32(wrapWidth))
                                        : TTF_RenderUTF8_Blended(f, text.c_str(), ink);
         if (!s) return nullptr;
@@ -443,7 +445,11 @@ bool LayoutText(SdlRenderer::Impl& im, const DrawText& t, const SdlRenderer::Imp
         }
     }
     const uint32_t rgb = uint32_t(ToByte(t.color.r)) << 16 | uint32_t(ToByte(t.color.g)) << 8 | ToByte(t.color.b);
-    const SdlRenderer::Impl::TextEntry* e = im.TextTexture(text, px, t.bold, wrapWidth, rgb);
+    // Wrapped lines line up as the text does: left, centred or right.
+    const int align = t.align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                      : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                    : TTF_WRAPPED_ALIGN_CENTER;
+    const SdlRenderer::Impl::TextEntry* e = im.TextTexture(text, px, t.bold, wrapWidth, rgb, align);
     if (!e || !e->tex) return false;
     float x = t.center.x - float(e->w) * 0.5f;
     if (t.align == TextAlign::Left) x = t.center.x - t.box.x * 0.5f;

@@ -34,6 +34,7 @@
 #include "scenes/FacebookScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ShareDesign.h"
+#include "scenes/WheelPanel.h"
 
 namespace {
 
@@ -183,15 +184,6 @@ Picture WheelPicture() {
             }
         p.FillCircle(c, c, 40, kWhite);
         p.FillCircle(c, c, 28, col::Gold);
-        return p.Done();
-    });
-}
-
-Picture PointerPicture() {
-    return tw::Art::Get("menu:wheel-pointer", [] {
-        tw::Painter p(80, 100);
-        p.FillPolygon({{6, 4}, {74, 4}, {40, 96}}, kWhite);
-        p.FillPolygon({{16, 12}, {64, 12}, {40, 78}}, col::Danger);
         return p.Done();
     });
 }
@@ -446,13 +438,14 @@ void BuildMenuProper(GameObject* canvas, Refs r) {
     bh->LUDOBtn = ludo->Get<tw::UiButton>();
     bh->ISTOBtn = isto->Get<tw::UiButton>();
 
-    // Offers that need video ads or the account server; shown once those work.
+    // Offers that need video ads or the account server; shown when those work.
     GameObject* offers = home->AddChild("Offers");
     offers->localPosition = {0, -620, 0};
+    const bool videos = GoogleAdMobController::NetworkAvailable();
     kit::IconButton(offers, "OnClickSpinButton", {-220, 0}, 130, WheelPicture(), col::Primary, [m] { m->OnClickSpinButton(); })
-        ->SetActive(false);
+        ->SetActive(videos);
     kit::IconButton(offers, "OpenWatchVideoPanel", {0, 0}, 130, VideoPicture(), col::Success, [m] { m->OpenWatchVideoPanel(); })
-        ->SetActive(false);
+        ->SetActive(videos);
     kit::IconButton(offers, "ShowLeaderboard", {220, 0}, 130, TrophyPicture(), col::Secondary, [m] { m->ShowLeaderboard(); })
         ->SetActive(false);
 
@@ -803,44 +796,17 @@ void BuildDialogs(GameObject* canvas, Refs r) {
         kit::Button(d.card, "Info_Back_Button_Preessed", {0, -780}, {500, 130}, "Got it", ButtonStyle::Primary,
                     [m] { m->Info_Back_Button_Preessed(); });
     }
-    // Prize wheel. Its spin plays a rewarded video first, so the spin button
-    // stays hidden until video ads are built in.
+    BuildSpinPanel(canvas, m);
+    // Watch-video offer; its button needs video ads.
     {
-        Dialog d = MakeDialog(canvas, "spinPanel", {900, 1260}, "Prize wheel", 540);
-        m->spinPanel = d.panel;
-        kit::IconButton(d.card, "CloseSpinPanel", {370, 540}, 96, kit::icon::Close(), col::Neutral,
-                        [m] { m->CloseSpinPanel(); })
-            ->Find("Icon")
-            ->Get<tw::UiImage>()
-            ->color = col::Ink;
-        GameObject* coins = CoinPill(d.card, "CurrentCoins", {0, 420}, {300, 70}, col::CardAlt, col::Ink, "CurrentCoinsText");
-        TextOf(coins->Child(0))->text = "0";
-        GameObject* wheel = kit::Image(d.card, "spinWheel", {0, -10}, {720, 720}, WheelPicture());
-        m->spinWheel = wheel;
-        // Sector labels, counterclockwise from the top: what the wheel pays when it rests there.
-        const int prizes[12] = {1000, 100, 300, 700, 100, 200, 900, 100, 300, 500, 100, 200};
-        for (int i = 0; i < 12; ++i) {
-            const float a = float(i) * 30.f * 3.14159265f / 180.f;
-            GameObject* t = kit::Text(wheel, "Prize" + std::to_string(i + 1), {-std::sin(a) * 250.f, std::cos(a) * 250.f},
-                                      {150, 56}, std::to_string(prizes[i]), 44, kWhite, true);
-            t->localRotation.z = float(i) * 30.f;
-        }
-        kit::Image(d.card, "Pointer", {0, 370}, {70, 88}, PointerPicture());
-        kit::Text(d.card, "CoinsDeltaText", {0, -10}, {300, 80}, "", 64, col::Success, true)->SetActive(false);
-        m->spinMessageText = TextOf(Body(d.card, "spinMessageText", {0, -450}, {780, 110},
-                                         "One spin every 6 hours, after a short video. Prizes from 100 to 1000 coins.", 40));
-        kit::Text(d.card, "dailyRewardText", {0, -545}, {700, 60}, "Ready..", 44, col::Ink, true);
-        kit::Button(d.card, "TurnWheel", {0, -545}, {500, 120}, "Spin", ButtonStyle::Primary, nullptr)->SetActive(false);
-    }
-    // Watch-video offer; its button waits for video ads.
-    {
+        const bool videos = GoogleAdMobController::NetworkAvailable();
         Dialog d = MakeDialog(canvas, "watch_VideoPanel", {860, 660}, "Free coins", 240);
         m->watch_VideoPanel = d.panel;
         kit::Image(d.card, "Video", {0, 90}, {150, 150}, VideoPicture(), col::Success);
         Body(d.card, "Text", {0, -60}, {740, 110}, "Watch a short video and get 50 coins.", 44);
         kit::Button(d.card, "WatchVideoBtn", {190, -220}, {340, 130}, "Watch", ButtonStyle::Success, [m] { m->WatchVideoBtn(); })
-            ->SetActive(false);
-        kit::Button(d.card, "CloseWatchVideoPanel", {0, -220}, {340, 130}, "Close", ButtonStyle::Neutral,
+            ->SetActive(videos);
+        kit::Button(d.card, "CloseWatchVideoPanel", {videos ? -190.f : 0.f, -220}, {340, 130}, "Close", ButtonStyle::Neutral,
                     [m] { m->CloseWatchVideoPanel(); });
     }
     // Not enough coins.

@@ -40,7 +40,7 @@ class HeadlessSession {
 public:
     // Starts the app in `dataDir` (a fresh temporary one when empty).
     explicit HeadlessSession(std::string dataDir = "", uint64_t seed = 1, int width = 1080, int height = 1920,
-                             std::string firstScene = "StartupScene") {
+                             std::string firstScene = "StartupScene", AppOptions::Ads ads = AppOptions::Ads::Off) {
         if (dataDir.empty()) {
             temp_ = std::make_unique<TempDir>();
             dataDir = temp_->str();
@@ -53,6 +53,9 @@ public:
         o.screenWidth = width;
         o.screenHeight = height;
         o.firstScene = std::move(firstScene);
+        // No ads unless a test asks: an interstitial covers the screen and stops game
+        // time in the middle of flows that are not about ads.
+        o.ads = ads;
         app_ = std::make_unique<App>(o);
         app_->Init();
     }
