@@ -39,6 +39,8 @@ public:
     bool GetBackKey() const { return backHeld_; }
     // The key went down since the previous frame: true for exactly one frame per press.
     bool GetBackKeyDown() const { return backDown_; }
+    // Something in front of the app (an ad) took the key: nothing else sees it this frame.
+    void ConsumeBackKey() { backHeld_ = backDown_ = false; }
 
     // Text typed into the focused field since the last frame.
     void QueueText(const std::string& utf8) { text_ += utf8; }

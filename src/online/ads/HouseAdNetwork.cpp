@@ -169,10 +169,11 @@ public:
         else TickVideo();
     }
 
-    // The back key closes a full-screen ad whose close button shows; it never reaches the app.
-    bool TakeBackKey() {
+    // A press of the back key closes a full-screen ad whose close button shows; the
+    // key never reaches the app behind it.
+    bool TakeBackKey(bool pressed) {
         if (state_ != ads::AdState::Showing || format_ == ads::AdFormat::Banner || !Alive()) return false;
-        if (GameObject* c = root_->Find("AdClose"); c && c->activeInHierarchy()) Close();
+        if (GameObject* c = root_->Find("AdClose"); pressed && c && c->activeInHierarchy()) Close();
         return true;
     }
 
@@ -403,10 +404,11 @@ void HouseAdNetwork::Tick() {
     std::vector<std::shared_ptr<HouseAd>> live;
     for (auto& w : ads_)
         if (auto a = w.lock()) live.push_back(a);
+    const bool back = e.input.GetBackKey() || e.input.GetBackKeyDown();
     bool backTaken = false;
     for (auto& a : live) {
         a->Tick(dt);
-        if (e.input.GetBackKey() && a->TakeBackKey()) backTaken = true;
+        if (back && a->TakeBackKey(e.input.GetBackKeyDown())) backTaken = true;
     }
-    if (backTaken) e.input.SetBackKey(false);
+    if (backTaken) e.input.ConsumeBackKey();
 }

@@ -32,8 +32,8 @@ std::string LocalTimeText() {
     int64_t now = std::time(nullptr);
     int offset = 0;
     if (tw::Engine::Exists()) {
-        now = tw::Engine::Get().device.UnixNow();
-        offset = tw::Engine::Get().device.utcOffsetSeconds;
+        now = tw::Engine::Get().device.UtcNowMicros() / tw::Device::kMicrosPerSecond;
+        offset = tw::Engine::Get().device.UtcOffsetSeconds();
     }
     const std::time_t local = std::time_t(now + offset);
     std::tm tm{};
