@@ -1,5 +1,6 @@
 #include "match/GameController.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/AspectRatioScript.h"
@@ -130,8 +131,16 @@ void GameController::Start() {
     const int boardSelected = config.boardSelected;
     const tw::Vec2 ratio = AspectRatioScript::GetAspectRatio(e.device.screenWidth, e.device.screenHeight);
     float size = 0;
-    if (CameraSizeFor(boardSelected, ratio, size))
+    if (CameraSizeFor(boardSelected, ratio, size)) {
+        // The match camera always draws into a 5:9 frame (bars beside or above it),
+        // and the board, the homes and the panels are laid out for that frame at the
+        // board's common size. The ratio rows that zoom in were meant for a camera
+        // filling a wider screen: inside the frame they cut the board's edges off,
+        // so they never go below the common size. The rows that zoom out stay.
+        const float common = boardSelected == 5 ? 4.2f : 5.f;
+        size = std::max(size, common);
         if (tw::Camera* cam = e.mainCamera()) cam->orthographicSize = size;
+    }
 
     DiceValues.insert(DiceValues.end(), rules::kDiceValues.begin(), rules::kDiceValues.end());
 

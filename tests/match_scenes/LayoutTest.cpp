@@ -59,9 +59,12 @@ TEST(MatchStart, CameraSizeByBoardAndScreenRatio) {
         int w, h;
         float size;
     } cases[] = {
-        {"isto5", 1200, 1800, 3.6f}, {"isto5", 768, 1024, 3.2f}, {"isto5", 600, 1000, 4.0f}, {"isto5", 1000, 1600, 3.8f},
-        {"isto5", 1080, 1920, 4.2f}, {"isto7", 1200, 1800, 4.3f}, {"ludo", 1080, 2160, 6.0f}, {"ludo", 768, 1024, 4.0f},
-        {"isto7", 1080, 1920, 5.0f},
+        // The rows that would zoom in (2:3, 3:4, 3:5, 5:8) keep the common size: the
+        // camera draws into a 5:9 frame on every screen, and a closer camera cut the
+        // board's edges off on tablets. The row that zooms out (1:2) stays.
+        {"isto5", 1200, 1800, 4.2f}, {"isto5", 768, 1024, 4.2f}, {"isto5", 600, 1000, 4.2f}, {"isto5", 1000, 1600, 4.2f},
+        {"isto5", 1080, 1920, 4.2f}, {"isto7", 1200, 1800, 5.0f}, {"ludo", 1080, 2160, 6.0f}, {"ludo", 768, 1024, 5.0f},
+        {"isto7", 1080, 1920, 5.0f}, {"isto7", 1080, 2160, 6.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.board) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
