@@ -2,7 +2,8 @@
 // A tiny HTTP/1.1 server on 127.0.0.1 for the client tests: one thread, one
 // connection at a time, "Connection: close" on every reply. Each request is
 // answered by the handler given at construction; a reply marked `silent` is
-// never sent, so the client sees an address that does not answer.
+// never sent, so the client sees an address that does not answer, and one
+// with `cutAfter` stops part way.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -40,6 +41,10 @@ struct ServerReply {
     std::string contentType = "text/plain";
     std::string body;
     bool silent = false;
+    // Sends only this many bytes of the whole reply (status line, headers and
+    // body, with the full body's length announced) and then closes: a server
+    // that goes away mid-reply.
+    size_t cutAfter = std::string::npos;
 };
 
 class LoopbackServer {
@@ -155,6 +160,7 @@ private:
         out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
         out += reply.body;
+        if (reply.cutAfter < out.size()) out.resize(reply.cutAfter);
         size_t sent = 0;
         while (sent < out.size()) {
             const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
