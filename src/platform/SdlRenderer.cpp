@@ -39,14 +39,16 @@ bool EnsureSdlMediaLibraries() {
 
 struct SdlRenderer::Impl {
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // offscreen target, owned
+    // What is drawn into: an offscreen surface of our own, or the window's own
+    // pixels. Both keep their picture between frames, so a frame redraws only the
+    // areas that changed, and a window is sent only those areas.
+    SDL_Surface* surface = nullptr;
+    bool ownsSurface = true;
     SDL_Window* window = nullptr;     // not owned
     long long frame = 0;
-    // A window's picture is kept in a texture, since a window's own buffer may be
-    // lost after it is shown; an offscreen surface keeps its picture by itself.
-    SDL_Texture* target = nullptr;
-    int targetW = 0, targetH = 0;
-    bool targetTried = false;
+    // The areas the frame being drawn sends to the window; all of it when `presentWhole`.
+    std::vector<SDL_Rect> presentRects;
+    bool presentWhole = true;
 
     // The last picture as drawn: its list and where each drawing call reached.
     struct Item {
@@ -142,10 +144,44 @@ struct SdlRenderer::Impl {
         for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
         for (auto& [k, t] : scaled) SDL_DestroyTexture(t.tex);
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
-        if (target) SDL_DestroyTexture(target);
         if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
+        if (surface && ownsSurface) SDL_FreeSurface(surface);
     }
+
+    void DropTextures() {
+        for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
+        for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
+        for (auto& [k, t] : scaled) SDL_DestroyTexture(t.tex);
+        textures.clear();
+        texts.clear();
+        scaled.clear();
+    }
+
+    // Draws into `s` from now on: a new software renderer, whose textures start afresh.
+    bool Retarget(SDL_Surface* s) {
+        DropTextures();
+        keptValid = false;
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        surface = s;
+        if (!s) return false;
+        renderer = SDL_CreateSoftwareRenderer(s);
+        if (!renderer) return false;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+
+    // The window's pixels are made anew when it is resized: follow them.
+    bool SyncWindowSurface() {
+        if (!window) return renderer != nullptr;
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s) return false;
+        if (s == surface && renderer && surfaceW == s->w && surfaceH == s->h) return true;
+        surfaceW = s->w;
+        surfaceH = s->h;
+        return Retarget(s);
+    }
+    int surfaceW = 0, surfaceH = 0;
 
     TTF_Font* Font(int px, bool bold) {
         px = std::clamp(px, 4, 400);
@@ -264,20 +300,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 
 void SdlRenderer::ResizeOffscreen(int width, int height) {
     if (!impl_->surface) return;
-    if (impl_->surface->w == width && impl_->surface->h == height) return;
+    if (impl_->window || (impl_->surface->w == width && impl_->surface->h == height)) return;
+    SDL_Surface* old = impl_->surface;
     // Textures belong to the old renderer.
-    for (auto& [k, t] : impl_->textures) SDL_DestroyTexture(t.tex);
-    for (auto& [k, t] : impl_->texts) SDL_DestroyTexture(t.tex);
-    for (auto& [k, t] : impl_->scaled) SDL_DestroyTexture(t.tex);
-    impl_->textures.clear();
-    impl_->texts.clear();
-    impl_->scaled.clear();
-    impl_->keptValid = false;
-    SDL_DestroyRenderer(impl_->renderer);
-    SDL_FreeSurface(impl_->surface);
-    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
-    impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
-    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    impl_->Retarget(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FreeSurface(old);
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(void* sdlWindow) {
@@ -285,37 +312,24 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(void* sdlWindow) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     auto* win = static_cast<SDL_Window*>(sdlWindow);
     r->impl_->window = win;
-    r->impl_->renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r->impl_->renderer) r->impl_->renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    if (!r->impl_->renderer) return nullptr;
-    SDL_SetRenderDrawBlendMode(r->impl_->renderer, SDL_BLENDMODE_BLEND);
+    r->impl_->ownsSurface = false;
+    // The window's pixels in plain memory (shared with the display server where it can),
+    // not a texture on a GL context: a frame then sends only the areas it redrew, where a
+    // GL swap would copy the whole window every frame, even on a software GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!r->impl_->SyncWindowSurface()) return nullptr;
     return r;
 }
 
 void SdlRenderer::Begin(int, int, Color clear) {
     ++impl_->frame;
-    if (impl_->window) {
-        // Draw into the kept picture when the renderer can; else straight to the window.
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-        if (impl_->target && (impl_->targetW != w || impl_->targetH != h)) {
-            SDL_DestroyTexture(impl_->target);
-            impl_->target = nullptr;
-            impl_->targetTried = false;
-        }
-        if (!impl_->target && !impl_->targetTried && SDL_RenderTargetSupported(impl_->renderer)) {
-            impl_->targetTried = true;
-            impl_->target = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            impl_->targetW = w;
-            impl_->targetH = h;
-        }
-        if (impl_->target) SDL_SetRenderTarget(impl_->renderer, impl_->target);
-    }
+    impl_->SyncWindowSurface();
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
     if (impl_->keepPicture) {
         impl_->keepPicture = false;
         return;
     }
+    impl_->presentWhole = true;
     SDL_SetRenderDrawColor(impl_->renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
     SDL_RenderClear(impl_->renderer);
 }
@@ -534,14 +548,12 @@ struct DirtyAreas {
 }  // namespace
 
 void SdlRenderer::End() {
+    SDL_RenderFlush(impl_->renderer);
     if (impl_->window) {
-        if (impl_->target) {
-            SDL_SetRenderTarget(impl_->renderer, nullptr);
-            SDL_RenderSetClipRect(impl_->renderer, nullptr);
-            SDL_SetTextureBlendMode(impl_->target, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(impl_->renderer, impl_->target, nullptr, nullptr);
-        }
-        SDL_RenderPresent(impl_->renderer);
+        if (impl_->presentWhole || impl_->presentRects.empty())
+            SDL_UpdateWindowSurface(impl_->window);
+        else
+            SDL_UpdateWindowSurfaceRects(impl_->window, impl_->presentRects.data(), int(impl_->presentRects.size()));
     }
     if (impl_->frame % 60 == 0) impl_->Evict();
 }
@@ -550,6 +562,7 @@ void SdlRenderer::Invalidate() { impl_->keptValid = false; }
 
 void SdlRenderer::DrawFrame(const DrawList& list) {
     Impl& im = *impl_;
+    if (!im.SyncWindowSurface()) return;
     // Each drawing call with the clip it is drawn under.
     std::vector<Impl::Item> items;
     items.reserve(list.commands.size());
@@ -652,6 +665,10 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
     } else if (dirtyArea > 0) {
         // Begin without clearing: the kept picture stays, each area is cleared and redrawn.
         im.keepPicture = true;
+        im.presentWhole = false;
+        im.presentRects.clear();
+        for (const SDL_Rect& d : dirty.rects)
+            if (Area(d) > 0) im.presentRects.push_back(d);
         Begin(list.width, list.height, list.clear);
         const SDL_Color clear{ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255};
         for (const SDL_Rect& d : dirty.rects) {

@@ -13,13 +13,16 @@ namespace tw {
 struct Window::Impl {
     Engine* engine = nullptr;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
     int width = 0;
     int height = 0;
 
     void ReadOutputSize() {
+        // Drawing pixels are the window's own pixels, which the renderer draws into.
         int ow = width, oh = height;
-        if (renderer) SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        if (SDL_Surface* s = SDL_GetWindowSurface(window)) {
+            ow = s->w;
+            oh = s->h;
+        }
         engine->device.screenWidth = ow;
         engine->device.screenHeight = oh;
     }
@@ -51,7 +54,6 @@ std::unique_ptr<Window> Window::Open(Engine& engine, int width, int height, std:
         SDL_DestroyWindow(impl->window);
         return nullptr;
     }
-    impl->renderer = SDL_GetRenderer(impl->window);
     engine.SetRenderer(std::move(renderer));
     impl->ReadOutputSize();
     SDL_StartTextInput();
