@@ -1,6 +1,7 @@
 #include "menus/FortuneWheelManager.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "menus/DailyReward_.h"
@@ -13,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/UiButton.h"
 #include "platform/UiText.h"
+#include "services/AccountEvents.h"
 #include "services/DataStorage.h"
 #include "services/GLOBALS.h"
 #include "services/Services.h"
@@ -36,6 +38,19 @@ void PlayEffect(tw::AudioSource& s) {
 void SetText(tw::UiText* t, const std::string& s) {
     if (t) t->text = s;
 }
+
+// Holds back the account mirror's wallet listener for its life: the wheel tells
+// the mirror about a prize it stored ahead of the wallet in one change of its own.
+class MirrorHold {
+public:
+    MirrorHold() : kept_(std::move(tw::AccountEvents::walletChanged)) { tw::AccountEvents::walletChanged = nullptr; }
+    ~MirrorHold() { tw::AccountEvents::walletChanged = std::move(kept_); }
+    MirrorHold(const MirrorHold&) = delete;
+    MirrorHold& operator=(const MirrorHold&) = delete;
+
+private:
+    std::function<void(int64_t, int64_t)> kept_;
+};
 }  // namespace
 
 FortuneWheelManager::~FortuneWheelManager() {
@@ -88,6 +103,7 @@ void FortuneWheelManager::Update() {
         _isStarted = false;
         _startAngle = std::fmod(_finalAngle, 360.f);
         GiveAwardByAngle();
+        tw::AccountEvents::WheelSpun();
         StartCoroutine(HideCoinsDelta());
     }
     const float t = _currentLerpRotationTime * 0.25f;
@@ -149,9 +165,7 @@ int32_t FortuneWheelManager::PrizeForRestingAngle(int wholeDegrees) {
 void FortuneWheelManager::GiveAwardByAngle() { RewardCoins(PrizeForRestingAngle(int(_startAngle))); }
 
 void FortuneWheelManager::RewardCoins(int32_t awardCoins) {
-    // Written straight to the store (an absent "coins" counts as 0 here); the
-    // count-up then brings the wallet in memory and the store together.
-    tw::Prefs::SetInt("coins", tw::Wallet::Add(tw::Prefs::GetInt("coins"), awardCoins, "wheel prize"));
+    StorePrize(awardCoins);
     CurrentCoinsAmount = tw::Wallet::Add(CurrentCoinsAmount, awardCoins, "wheel counter");
     if (CoinsDeltaText) {
         CoinsDeltaText->text = "+" + std::to_string(awardCoins);
@@ -186,12 +200,32 @@ tw::Routine FortuneWheelManager::UpdateCoinsAmount() {
     SetText(CurrentCoinsText, std::to_string(tw::Prefs::GetInt("coins")));
 }
 
+void FortuneWheelManager::StorePrize(int32_t prize) {
+    // Written straight to the store (an absent "coins" counts as 0 here) so a
+    // prize survives the app dying before the count-up ends; the count-up then
+    // brings the wallet in memory and the store together.
+    if (!unmirroredFrom_) unmirroredFrom_ = DataStorage::GetCoins();
+    tw::Prefs::SetInt("coins", tw::Wallet::Add(tw::Prefs::GetInt("coins"), prize, "wheel prize"));
+}
+
 void FortuneWheelManager::CommitCounter() {
     // Only the counter's change since the last commit reaches the wallet, so a
     // second spin in the same visit pays its own prize and not the first one again.
     const int32_t change = CurrentCoinsAmount - committed_;
     committed_ = CurrentCoinsAmount;
-    tw::Wallet::Credit(change, "wheel");
+    if (unmirroredFrom_) {
+        // The store already holds the prize; the mirror hears of the wallet as it
+        // was before it and as it is now, once.
+        const int64_t from = *unmirroredFrom_;
+        unmirroredFrom_.reset();
+        {
+            MirrorHold hold;
+            tw::Wallet::Credit(change, "wheel");
+        }
+        tw::AccountEvents::WalletChanged(from, DataStorage::GetCoins());
+    } else {
+        tw::Wallet::Credit(change, "wheel");
+    }
     GLOBALS::coins = DataStorage::GetCoins();
     if (MainMenu::Instance) SetText(MainMenu::Instance->coinText, std::to_string(GLOBALS::coins));
 }
@@ -204,7 +238,8 @@ void FortuneWheelManager::Settle() {
         _isStarted = false;
         _startAngle = std::fmod(_finalAngle, 360.f);
         const int32_t prize = PrizeForRestingAngle(int(_startAngle));
-        tw::Prefs::SetInt("coins", tw::Wallet::Add(tw::Prefs::GetInt("coins"), prize, "wheel prize"));
+        StorePrize(prize);
+        tw::AccountEvents::WheelSpun();
         CurrentCoinsAmount = tw::Wallet::Add(CurrentCoinsAmount, prize, "wheel counter");
         tw::Log::Write("FortuneWheelManager: the menu closed while the wheel turned; its prize of " + std::to_string(prize) +
                        " is paid");

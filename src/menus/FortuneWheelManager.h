@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/AudioSource.h"
 #include "platform/Component.h"
@@ -65,11 +66,15 @@ public:
 private:
     tw::Routine HideCoinsDelta();
     tw::Routine UpdateCoinsAmount();
+    void StorePrize(int32_t prize);
     void CommitCounter();
     void Settle();
 
     // The counter's value that has already reached the wallet.
     int32_t committed_ = 0;
+    // The wallet before a prize written to the store that the account mirror has
+    // not heard of yet.
+    std::optional<int64_t> unmirroredFrom_;
     // Count-ups running; while one runs it owns the read-out.
     int countUps_ = 0;
     int32_t shownBeforeCountUp_ = 0;
