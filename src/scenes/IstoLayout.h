@@ -14,13 +14,24 @@ struct Layout {
     tw::match::Vec2 boardCentre{};                    // where the board's origin is drawn
     std::array<tw::match::Vec2, 4> holder{};          // token holder origins (home spots around them)
     std::array<tw::match::Vec2, 4> dice{};            // where the dice stands on each seat's turn
+    std::array<tw::match::Vec2, 4> cardTop{};         // with seat cards: the top middle of each seat's card
 };
+
+// The height of a seat card on the square boards, in canvas units.
+inline constexpr float kSeatCardHeight = 100.f;
 
 // Share of the visible width the board art covers.
 inline constexpr float kBoardWidthShare = 0.85f;
 
 // The layout for an Isto board; for the Ludo board its own positions, unscaled.
-Layout For(const tw::match::BoardData& board);
+// With seat cards (the global modes) each home keeps room under its pad for its
+// seat's card (picture, name, timer), and the board gives up width if it must.
+Layout For(const tw::match::BoardData& board, bool seatCards = false);
+
+// The layout of the match being built: seat cards on the square boards in the
+// global modes, where every seat shows a picture and a name.
+bool WithSeatCards(const tw::match::BoardData& board);
+inline Layout ForMatch(const tw::match::BoardData& board) { return For(board, WithSeatCards(board)); }
 
 // A cell's (or any board point's) drawn position.
 tw::match::Vec2 OnBoard(const Layout& l, tw::match::Vec2 p);

@@ -97,7 +97,7 @@ void BuildMatchCoach(tw::Scene& scene, GameObject* canvas, GameController* gc) {
     // On the square boards the homes fill the corners: the pills stand in the free
     // middle of each row of homes, one above and one below the dice's place there.
     const bool square = gc && gc->board && gc->board->kind != tw::match::BoardKind::Ludo;
-    const isto_layout::Layout view = square ? isto_layout::For(*gc->board) : isto_layout::Layout{};
+    const isto_layout::Layout view = square ? isto_layout::ForMatch(*gc->board) : isto_layout::Layout{};
     const float canvasPerUnit = square ? 972.f / gc->board->cameraSize : 0.f;
     const Vec2 pillSize = square ? Vec2{190, 56} : Vec2{230, 64};
     for (int s = 0; s < 4; ++s) {

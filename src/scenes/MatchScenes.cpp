@@ -76,7 +76,7 @@ HomeLook LookFor(const BoardData& b) {
 
 void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::array<tw::UiText*, 4>& yardNames) {
     GameObject* world = scene.Create("Board");
-    const isto_layout::Layout view = isto_layout::For(b);
+    const isto_layout::Layout view = isto_layout::ForMatch(b);
     const float boardSize = boardart::BoardWorldSize(b) * view.scale;
     WorldSprite(world, "BoardArt", V3(view.boardCentre), {boardSize, boardSize}, boardart::Board(b), 0);
 
@@ -124,6 +124,8 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
             const Color tagColour = tw::contrast::LegibleSurface(boardart::kSeatDark[s]);
             GameObject* tag = WorldSprite(world, std::string(kSeatName[s]) + "YardTag", tagPos, tagSize,
                                           tw::Art::RoundRect(120, 24, 12), 5, tagColour);
+            // With seat cards the card under the pad names the seat.
+            if (isto_layout::WithSeatCards(b)) tag->SetActive(false);
             GameObject* tagText = tag->AddChild(std::string(kSeatName[s]) + "YardName");
             tagText->size = {tagSize.x - 0.1f, tagSize.y};
             auto* tx = tagText->Add<tw::UiText>();
@@ -185,7 +187,7 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
     GameObject* diceParent = scene.Create("G_Dice_Parent");
     diceParent->localPosition = V3(view.dice[0]);
     // The dice follows the seat to move to the places this layout gives it.
-    gc->diceSpot = [](const BoardData& table, int seat) { return isto_layout::For(table).dice[size_t(seat & 3)]; };
+    gc->diceSpot = [](const BoardData& table, int seat) { return isto_layout::ForMatch(table).dice[size_t(seat & 3)]; };
     gc->G_Dice_Parent = diceParent;
     GameObject* pad = WorldSprite(diceParent, "DicePad", {0, 0, 0}, {0.66f, 0.66f}, boardart::DicePad(), 5,
                                   boardart::kSeat[0]);
@@ -364,7 +366,8 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
     GameObject* canvas = kit::Canvas(scene);
     BuildTopBar(canvas, gc, bh)->yardNames = yardNames;
     sharedesign::BuildMatchCoach(scene, canvas, gc);
-    BuildSeatPanels(scene, canvas);
+    const isto_layout::Layout cards = isto_layout::ForMatch(b);
+    BuildSeatPanels(scene, canvas, isto_layout::WithSeatCards(b) ? &cards : nullptr);
     BuildResultPanel(canvas, gc, bh);
     BuildQuitPanel(canvas, bh);
     BuildSkipPanel(canvas, bh);

@@ -15,7 +15,9 @@
 #include "platform/Scene.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
+#include "scenes/IstoLayout.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SeatCardAnchor.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ using tw::Vec2;
 constexpr Vec2 kSeatPanelPos[4] = {{-300, -800}, {300, -800}, {300, 735}, {-300, 735}};
 
 GameObject* SeatWidgets(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int seat, bool withBar,
-                        float avatarSize, bool vertical) {
+                        float avatarSize, bool vertical, int nameFont = 40) {
     GameObject* card = kit::Card(parent, name, pos, size, kit::color::Card, 36, true);
     auto* seatScript = card->Add<playerTurnScript>();
     // A strip of the seat's colour so everyone sees whose panel it is.
@@ -41,8 +43,8 @@ GameObject* SeatWidgets(GameObject* parent, const std::string& name, Vec2 pos, V
                                   avatar::All()[avatar::kDefaultPlayer]);
     seatScript->playerIcon = icon->Get<tw::UiImage>();
     const Vec2 namePos = vertical ? Vec2{0, -size.y * 0.5f + 60} : Vec2{avatarSize * 0.5f + 10, withBar ? 18.f : 0.f};
-    const Vec2 nameSize = vertical ? Vec2{size.x - 30, 60} : Vec2{size.x - avatarSize - 90, 56};
-    GameObject* nameText = kit::Text(card, "playerNameText", namePos, nameSize, "", 40, kit::color::Ink, true,
+    const Vec2 nameSize = vertical ? Vec2{size.x - 30, 60} : Vec2{size.x - avatarSize - 90, float(nameFont) * 1.4f};
+    GameObject* nameText = kit::Text(card, "playerNameText", namePos, nameSize, "", nameFont, kit::color::Ink, true,
                                      vertical ? tw::TextAlign::Center : tw::TextAlign::Left);
     seatScript->playerNameText = nameText->Get<tw::UiText>();
     if (withBar) {
@@ -62,7 +64,7 @@ GameObject* SeatWidgets(GameObject* parent, const std::string& name, Vec2 pos, V
 
 }  // namespace
 
-void BuildSeatPanels(tw::Scene& scene, GameObject* canvas) {
+void BuildSeatPanels(tw::Scene& scene, GameObject* canvas, const isto_layout::Layout* seatCards) {
     GameObject* managerObject = scene.Create("PlayerManagerClass");
     auto* manager = managerObject->Add<PlayerManagerClass>();
     // The bars roll for the player through the match controller's dice touch.
@@ -77,8 +79,16 @@ void BuildSeatPanels(tw::Scene& scene, GameObject* canvas) {
     GameObject* seats = canvas->AddChild("playersObjectPanel");
     manager->playersObjectPanel = seats;
     for (int s = 0; s < 4; ++s) {
-        GameObject* panel = SeatWidgets(seats, "PlayerPanel" + std::to_string(s), kSeatPanelPos[s], {420, 130}, s, true,
-                                        92, false);
+        GameObject* panel = nullptr;
+        if (seatCards) {
+            constexpr Vec2 kCard{300, isto_layout::kSeatCardHeight};
+            panel = SeatWidgets(seats, "PlayerPanel" + std::to_string(s), {0, 0}, kCard, s, true, 64, false, 30);
+            auto* anchor = panel->Add<SeatCardAnchor>();
+            anchor->worldTop = {seatCards->cardTop[size_t(s)].x, seatCards->cardTop[size_t(s)].y};
+            anchor->cardHeight = kCard.y;
+        } else {
+            panel = SeatWidgets(seats, "PlayerPanel" + std::to_string(s), kSeatPanelPos[s], {420, 130}, s, true, 92, false);
+        }
         panel->SetActive(false);
         manager->playerTurnObject.push_back(panel);
     }
