@@ -8,9 +8,10 @@
 namespace match_test {
 namespace {
 
-// The dice holder stands at `seat`'s place beside the board as the scene lays it out.
+// The dice holder stands at `seat`'s place beside the board as the scene lays it out
+// (the global modes leave room for the seat cards).
 void ExpectDiceAt(MatchSession& m, tw::match::BoardKind board, int seat) {
-    const auto spot = isto_layout::For(tw::match::GetBoard(board)).dice[size_t(seat)];
+    const auto spot = isto_layout::ForMatch(tw::match::GetBoard(board)).dice[size_t(seat)];
     const json p = m.Find("G_Dice_Parent")["position"];
     EXPECT_NEAR(p[0].get<double>(), spot.x, 1e-4) << "seat " << seat;
     EXPECT_NEAR(p[1].get<double>(), spot.y, 1e-4) << "seat " << seat;
