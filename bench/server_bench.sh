@@ -6,12 +6,16 @@
 set -euo pipefail
 BUILD="${1:-build}"
 SERVER="$(realpath "$BUILD/tumblewick-server")"
-WRK_ARGS=(-t8 -c64 -d10s --latency)
+# A reply slower than wrk's 2 s default would be left out of the latencies;
+# log-ins queue behind the password hash for longer than that.
+WRK_ARGS=(-t8 -c64 -d10s --latency --timeout 30s)
 WORK="$(mktemp -d)"
 PIDS=()
+PGBIN=""
+SERVER_PID=""
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  if [ -f "$WORK/pg/data/postmaster.pid" ]; then
+  if [ -n "$PGBIN" ] && [ -f "$WORK/pg/data/postmaster.pid" ]; then
     runuser -u nobody -- "$PGBIN/pg_ctl" -D "$WORK/pg/data" -m immediate stop >/dev/null 2>&1 || \
       "$PGBIN/pg_ctl" -D "$WORK/pg/data" -m immediate stop >/dev/null 2>&1 || true
   fi
@@ -22,25 +26,36 @@ chmod 755 "$WORK"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-# wrk with its CPU time: "label req/s p50 p99 wrk-cpu-seconds"
+# CPU seconds (user + system) a process has used so far.
+cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$1/stat"; }
+
+# One wrk run: requests/s, p50, p99, wrk's CPU time, and the server's CPU per
+# request (the figure that holds when other work shares the machine).
 run_wrk() {
   local label="$1"; shift
+  local before; before="$(cpu_of "$SERVER_PID")"
   local out; out="$(/usr/bin/env time -f '%U %S' -o "$WORK/time" wrk "${WRK_ARGS[@]}" "$@")"
-  local rps p50 p99 cpu
+  local after; after="$(cpu_of "$SERVER_PID")"
+  local rps p50 p99 cpu n per errors
   rps="$(awk '/Requests\/sec/ {print $2}' <<<"$out")"
   p50="$(awk '$1=="50%" {print $2}' <<<"$out")"
   p99="$(awk '$1=="99%" {print $2}' <<<"$out")"
+  n="$(awk '/requests in/ {print $1}' <<<"$out")"
   cpu="$(awk '{printf "%.1f", $1+$2}' "$WORK/time")"
-  printf '%-34s %12s req/s  p50 %-9s p99 %-9s wrk CPU %ss (of 10 s)\n' "$label" "$rps" "$p50" "$p99" "$cpu"
+  per="$(awk -v a="$before" -v b="$after" -v n="$n" 'BEGIN {if (n > 0) printf "%.0f", (b - a) / n * 1e6; else print "-"}')"
+  errors="$(awk '/Socket errors|Non-2xx/ {$1=$1; printf "  [%s]", $0}' <<<"$out")"
+  printf '%-34s %10s req/s  p50 %-9s p99 %-9s wrk CPU %5ss  server %6s us CPU/req%s\n' \
+    "$label" "$rps" "$p50" "$p99" "$cpu" "$per" "$errors"
 }
 
 bench_db() {
   local name="$1" db="$2"
-  local port; port="$(free_port)"
-  "$SERVER" --port "$port" --db "$db" --seed-accounts 10000 --login-limit 1000000000 --quiet \
-    --secret-file "$WORK/$name.key" &
-  PIDS+=($!)
-  for _ in $(seq 1 500); do curl -s "http://127.0.0.1:$port/api/auth/getapkVersion" >/dev/null && break; sleep 0.02; done
+  "$SERVER" --port 0 --port-file "$WORK/$name.port" --db "$db" --seed-accounts 10000 --login-limit 1000000000 \
+    --quiet --secret-file "$WORK/$name.key" &
+  SERVER_PID=$!
+  PIDS+=("$SERVER_PID")
+  for _ in $(seq 1 1500); do [ -s "$WORK/$name.port" ] && break; sleep 0.02; done
+  local port; port="$(cat "$WORK/$name.port")"
   local token
   token="$(curl -s -X POST -H 'Content-Type: application/json' -d '{"email":"bench5000@test","password":"password"}' \
     "http://127.0.0.1:$port/api/auth/login" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')"
@@ -58,8 +73,10 @@ request = function()
 end
 LUA
   run_wrk "$name log-in (argon2id)" -s "$WORK/login.lua" "$base/login"
-  kill "${PIDS[-1]}"; wait "${PIDS[-1]}" 2>/dev/null || true
+  kill "$SERVER_PID"; wait "$SERVER_PID" 2>/dev/null || true
 }
+
+echo "wrk ${WRK_ARGS[*]}; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 
 bench_db sqlite "sqlite:$WORK/bench.sqlite3"
 

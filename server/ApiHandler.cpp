@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -53,8 +54,85 @@ ojson UserJson(const Account& a, bool withEmail) {
                  {"__v", a.version}};
 }
 
+// A JSON string literal of `s`, as the library would write it: plain text is
+// escaped here, anything beyond ASCII goes through the library (which mends
+// broken UTF-8).
+void AppendJsonText(std::string& out, const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) {
+            out += ojson(s).dump(-1, ' ', false, ojson::error_handler_t::replace);
+            return;
+        }
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+// The profile reply, written straight into its text: it is the busiest reply
+// of all, and the same as UserJson under the general writer.
 ApiReply UserReply(const Account& a) {
-    return Json(200, ojson{{"auth", true}, {"message", kUserOk}, {"user", UserJson(a, true)}});
+    std::string out;
+    out.reserve(512);
+    auto key = [&](const char* k) {
+        out += '"';
+        out += k;
+        out += "\":";
+    };
+    auto text = [&](const char* k, const std::string& v) {
+        key(k);
+        AppendJsonText(out, v);
+        out += ',';
+    };
+    auto number = [&](const char* k, int64_t v) {
+        key(k);
+        out += std::to_string(v);
+        out += ',';
+    };
+    auto flag = [&](const char* k, bool v) {
+        key(k);
+        out += v ? "true," : "false,";
+    };
+    out += "{\"auth\":true,\"message\":\"";
+    out += kUserOk;
+    out += "\",\"user\":{";
+    text("userName", a.userName);
+    text("email", a.email);
+    text("contactNo", a.contactNo);
+    text("firstName", a.firstName);
+    text("lastName", a.lastName);
+    number("coinId", a.coins);
+    number("spinCount", a.spinCount);
+    flag("isSpinActive", a.isSpinActive);
+    flag("isActive", a.isActive);
+    flag("isConfigured", a.isConfigured);
+    text("loginTime", a.loginTime);
+    text("refCode", a.refCode);
+    text("refCodeReward", std::to_string(a.refCodeReward));
+    number("gamePlayed", a.gamePlayed);
+    text("_id", std::to_string(a.id));
+    text("Created_date", a.created);
+    number("__v", a.version);
+    out.back() = '}';
+    out += '}';
+    return {200, std::move(out)};
 }
 
 // A text field: absent or null is empty; anything but a string is refused.

@@ -99,17 +99,9 @@ private:
     }
 
     void WriteFile(StaticFiles::Reply reply) {
-        res_ = {};
-        res_.version(version_);
-        res_.result(http::int_to_status(unsigned(reply.status)));
-        res_.set(http::field::server, "tumblewick-server");
-        if (!reply.contentType.empty()) res_.set(http::field::content_type, reply.contentType);
-        for (auto& [name, value] : reply.headers) res_.set(name, value);
-        res_.keep_alive(keepAlive_);
-        res_.body() = std::move(reply.body);
         // A HEAD reply states the length of the body it leaves out; a 304 has none.
-        if (reply.status != 304) res_.content_length(reply.contentLength);
-        Send();
+        Respond(reply.status, reply.contentType, &reply.headers, reply.body,
+                reply.status == 304 ? std::nullopt : std::optional<size_t>(reply.contentLength));
     }
 
     void Refuse(int status, const char* body) {
@@ -118,19 +110,41 @@ private:
     }
 
     void Write(ApiReply reply) {
-        res_ = {};
-        res_.version(version_);
-        res_.result(http::int_to_status(unsigned(reply.status)));
-        res_.set(http::field::server, "tumblewick-server");
-        res_.set(http::field::content_type, "application/json; charset=utf-8");
-        res_.keep_alive(keepAlive_);
-        res_.body() = std::move(reply.body);
-        res_.prepare_payload();
-        Send();
+        Respond(reply.status, "application/json; charset=utf-8", nullptr, reply.body, reply.body.size());
     }
 
-    void Send() {
-        http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    // The reply goes out as one buffer written at once, built in a string the
+    // session keeps, so a busy connection allocates nothing per reply.
+    void Respond(int status, std::string_view contentType, const std::vector<std::pair<std::string, std::string>>* extra,
+                 std::string_view body, std::optional<size_t> length) {
+        out_.clear();
+        out_ += version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+        out_ += std::to_string(status);
+        out_ += ' ';
+        out_ += http::obsolete_reason(http::int_to_status(unsigned(status)));
+        out_ += "\r\nServer: tumblewick-server\r\n";
+        if (!contentType.empty()) {
+            out_ += "Content-Type: ";
+            out_ += contentType;
+            out_ += "\r\n";
+        }
+        if (extra)
+            for (auto& [name, value] : *extra) {
+                out_ += name;
+                out_ += ": ";
+                out_ += value;
+                out_ += "\r\n";
+            }
+        if (length) {
+            out_ += "Content-Length: ";
+            out_ += std::to_string(*length);
+            out_ += "\r\n";
+        }
+        if (!keepAlive_ && version_ >= 11) out_ += "Connection: close\r\n";
+        if (keepAlive_ && version_ < 11) out_ += "Connection: keep-alive\r\n";
+        out_ += "\r\n";
+        out_ += body;
+        asio::async_write(stream_, asio::buffer(out_), [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec || !self->keepAlive_) {
                 beast::error_code ignored;
                 self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -143,7 +157,7 @@ private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    http::response<http::string_body> res_;
+    std::string out_;
     ApiHandler& api_;
     const StaticFiles* files_;
     asio::thread_pool& hashPool_;

@@ -62,6 +62,11 @@ SqliteAccountStore::Connection* SqliteAccountStore::ThisThread() {
 }
 
 std::unique_ptr<AccountStore> SqliteAccountStore::Open(const std::string& path, std::string& error) {
+    // The library's memory statistics take one lock shared by every thread on
+    // each allocation; the server never reads them. (Too late, and harmless,
+    // when the library is already in use in this process.)
+    static const bool quiet = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)quiet;
     std::unique_ptr<SqliteAccountStore> s(new SqliteAccountStore(path));
     if (!s->ThisThread()) {
         error = "cannot open the SQLite database " + path;

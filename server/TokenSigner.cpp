@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <vector>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -32,7 +35,19 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
     return out;
 }
 
-TokenSigner::TokenSigner(const Key& key, int64_t ttlSeconds) : key_(key), ttl_(ttlSeconds) {
+namespace {
+std::atomic<uint64_t> nextSignerSerial{1};
+
+struct Remembered {
+    uint64_t signer = 0;  // 0: empty
+    std::string token;
+    int64_t accountId = 0, expires = 0;
+};
+constexpr size_t kRemembered = 1024;
+}  // namespace
+
+TokenSigner::TokenSigner(const Key& key, int64_t ttlSeconds)
+    : key_(key), ttl_(ttlSeconds), serial_(nextSignerSerial.fetch_add(1)) {
     header_ = Base64Url(R"({"alg":"HS256","typ":"JWT"})");
 }
 
@@ -85,6 +100,27 @@ std::string TokenSigner::Issue(int64_t accountId, int64_t now) const {
 
 TokenSigner::Check TokenSigner::Verify(std::string_view token, int64_t now, int64_t& accountId) const {
     if (token.size() > 1024) return Check::Malformed;
+    thread_local std::vector<Remembered> memo(kRemembered);
+    Remembered& slot = memo[std::hash<std::string_view>{}(token) % kRemembered];
+    if (slot.signer == serial_ && slot.token == token) {
+        if (slot.expires <= now) return Check::Expired;
+        accountId = slot.accountId;
+        return Check::Ok;
+    }
+    int64_t id = 0, expires = 0;
+    const Check check = VerifyFully(token, id, expires);
+    if (check != Check::Ok) return check;
+    // Only tokens whose signature holds are remembered.
+    slot.signer = serial_;
+    slot.token.assign(token);
+    slot.accountId = id;
+    slot.expires = expires;
+    if (expires <= now) return Check::Expired;
+    accountId = id;
+    return Check::Ok;
+}
+
+TokenSigner::Check TokenSigner::VerifyFully(std::string_view token, int64_t& accountId, int64_t& expires) const {
     const size_t d1 = token.find('.');
     const size_t d2 = d1 == std::string_view::npos ? d1 : token.find('.', d1 + 1);
     if (d2 == std::string_view::npos || token.find('.', d2 + 1) != std::string_view::npos) return Check::Malformed;
@@ -102,7 +138,7 @@ TokenSigner::Check TokenSigner::Verify(std::string_view token, int64_t now, int6
     if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer() || !j.contains("exp") ||
         !j["exp"].is_number_integer())
         return Check::Malformed;
-    if (j["exp"].get<int64_t>() <= now) return Check::Expired;
+    expires = j["exp"].get<int64_t>();
     accountId = j["id"].get<int64_t>();
     return Check::Ok;
 }

@@ -24,6 +24,8 @@ public:
 
     enum class Check { Ok, Malformed, BadSignature, Expired };
     // The account id when the token is well formed, signed by this key and not expired.
+    // Each thread remembers the tokens it verified lately, so a client's
+    // repeated requests skip the signature check and the decoding.
     Check Verify(std::string_view token, int64_t nowSeconds, int64_t& accountId) const;
 
     static int64_t Now();
@@ -32,6 +34,8 @@ private:
     Key key_;
     int64_t ttl_;
     std::string header_;  // the encoded first part, always the same
+    uint64_t serial_;     // tells this signer's remembered tokens from another's
+    Check VerifyFully(std::string_view token, int64_t& accountId, int64_t& expires) const;
 };
 
 std::string Base64Url(std::string_view bytes);

@@ -78,6 +78,29 @@ TEST_P(ServerApi, RegisterLogInAndReadTheProfile) {
     ExpectNoSecrets({reg, login, me, wrong, unknown, again}, "asha@example.test");
 }
 
+TEST_P(ServerApi, ProfileTextsComeBackExactlyAsRegistered) {
+    const char* names[] = {"quote \" and backslash \\", "Åsa 🎲 Ødegård", "<b>&amp;</b>", "slash / and 'tick'"};
+    int n = 0;
+    for (const char* name : names) {
+        const std::string email = "texts" + std::to_string(++n) + "@example.test";
+        ASSERT_EQ(s->Register(name, email).status, 200) << name;
+        const Reply me = s->Get("me", s->Login(email));
+        ASSERT_EQ(me.status, 200) << name;
+        const json j = me.Json();
+        ASSERT_TRUE(j.is_object()) << me.body;
+        EXPECT_EQ(j["user"]["userName"], name);
+        EXPECT_EQ(j["user"]["email"], email);
+        // The keys in the order the game's records declare them.
+        std::vector<std::string> keys;
+        const auto ordered = nlohmann::ordered_json::parse(me.body);
+        for (auto& [k, v] : ordered["user"].items()) keys.push_back(k);
+        EXPECT_EQ(keys, (std::vector<std::string>{"userName", "email", "contactNo", "firstName", "lastName", "coinId",
+                                                  "spinCount", "isSpinActive", "isActive", "isConfigured", "loginTime",
+                                                  "refCode", "refCodeReward", "gamePlayed", "_id", "Created_date",
+                                                  "__v"}));
+    }
+}
+
 TEST_P(ServerApi, PasswordsAreKeptOnlyAsArgon2idHashes) {
     ASSERT_EQ(s->Register("Hash", "hash@example.test", "correct horse").status, 200);
     int64_t id = 0;
