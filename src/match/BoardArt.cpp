@@ -345,15 +345,20 @@ Picture TurnMarker() {
 
 void ArtPulse::Start() {
     baseScale_ = gameObject()->localScale;
+    baseAngle_ = gameObject()->localRotation.z;
     if (auto* sp = gameObject()->Get<tw::Sprite>()) baseAlpha_ = sp->color.a;
 }
 
 void ArtPulse::Update() {
-    const float dt = tw::Engine::Get().clock.deltaTime;
-    t_ += dt;
-    const float wave = 0.5f + 0.5f * std::sin(t_ * 2.f * 3.14159265f / std::max(0.05f, period));
+    auto& e = tw::Engine::Get();
+    t_ += e.clock.deltaTime;
+    // The look changes only at whole steps; frames in between draw nothing new.
+    const float step = 1.f / std::max(1.f, stepsPerSecond);
+    const float shown = std::floor(t_ / step) * step;
+    const float wave = 0.5f + 0.5f * std::sin(shown * 2.f * 3.14159265f / std::max(0.05f, period));
     const float k = 1.f + scaleAmount * (wave * 2.f - 1.f);
     gameObject()->localScale = baseScale_ * k;
     if (auto* sp = gameObject()->Get<tw::Sprite>()) sp->color.a = baseAlpha_ * (alphaLow + (1.f - alphaLow) * wave);
-    if (spinDegPerSecond != 0) gameObject()->localRotation.z += spinDegPerSecond * dt;
+    if (spinDegPerSecond != 0) gameObject()->localRotation.z = baseAngle_ + std::fmod(spinDegPerSecond * shown, 360.f);
+    e.RequestFrameAt(e.clock.time + double(shown + step - t_));
 }

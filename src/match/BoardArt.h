@@ -50,18 +50,23 @@ tw::Picture TurnMarker();
 }  // namespace boardart
 
 // Keeps a picture gently alive: pulses its scale and opacity and can spin, for the
-// selection marker and the turn markers. Purely visual; no rule reads it.
+// selection marker and the turn markers, in steps of its own beat. Purely visual;
+// no rule reads it.
 class ArtPulse : public tw::Component {
 public:
     float period = 1.1f;        // seconds per pulse
     float scaleAmount = 0.06f;  // +- share of the base scale
     float alphaLow = 0.55f;     // opacity at the bottom of the pulse
     float spinDegPerSecond = 0;
+    // Steps per second: a slow glow reads as smooth at a fraction of the display's
+    // refresh, and each step is a redraw.
+    float stepsPerSecond = 30;
     void Start() override;
     void Update() override;
 
 private:
     tw::Vec3 baseScale_{1, 1, 1};
     float baseAlpha_ = 1;
+    float baseAngle_ = 0;
     float t_ = 0;
 };

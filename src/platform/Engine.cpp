@@ -127,6 +127,7 @@ void Engine::PurgeDestroyed(GameObject* root) {
 }
 
 void Engine::Frame(double dt) {
+    frameWantedAt_ = std::numeric_limits<double>::infinity();
     // 1. clock
     const float scaled = float(dt) * clock.timeScale;
     clock.unscaledDeltaTime = float(dt);
@@ -448,6 +449,7 @@ Engine::Wake Engine::NextWake() const {
     scheduler.RoutineWakes(game, real, everyFrame);
     if (everyFrame) return {};
     game = std::min(game, scheduler.NextDue());
+    game = std::min(game, frameWantedAt_);
     Wake w;
     w.gameSeconds = std::isfinite(game) ? std::max(0.0, game - clock.time) : inf;
     w.realSeconds = std::isfinite(real) ? std::max(0.0, real - clock.unscaledTime) : inf;

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,11 @@ public:
         bool now() const { return gameSeconds <= 0 || realSeconds <= 0; }
     };
     Wake NextWake() const;
+    // A per-frame hook that changes the picture on a beat of its own (a slow glow)
+    // asks for the frame that shows its next step, at `gameTime`; until then the
+    // loop may sleep. Asked anew every frame. Only the sleeping loop reads it: it is
+    // not an event, so frame runners that jump between events pass it by.
+    void RequestFrameAt(double gameTime) { frameWantedAt_ = std::min(frameWantedAt_, gameTime); }
     // Outside work that needs frames while it runs (requests in flight).
     std::vector<std::function<bool()>> keepAwake;
 
@@ -148,6 +155,7 @@ private:
     bool shownValid_ = false;
     bool lastFrameChanged_ = false;
     int quietFrames_ = 0;
+    double frameWantedAt_ = std::numeric_limits<double>::infinity();
     long long framesDrawn_ = 0;
 
     std::vector<Component*> frameComponents_;

@@ -130,7 +130,7 @@ struct SdlRenderer::Impl {
                 }
             }
         }
-        if (ok) t = SDL_CreateTextureFromSurface(renderer, dst);
+        if (ok) t = MakeTexture(dst);
         if (src) SDL_FreeSurface(src);
         if (dst) SDL_FreeSurface(dst);
         if (!t) return nullptr;
@@ -157,6 +157,18 @@ struct SdlRenderer::Impl {
         scaled.clear();
     }
 
+    // Pictures are kept with their colours in the order of the target's: the software
+    // renderer blends those with its fast loops, and any other order pixel by pixel.
+    Uint32 textureFormat = 0;  // 0: as the picture comes
+    SDL_Texture* MakeTexture(SDL_Surface* s) {
+        if (!textureFormat || s->format->format == textureFormat) return SDL_CreateTextureFromSurface(renderer, s);
+        SDL_Surface* same = SDL_ConvertSurfaceFormat(s, textureFormat, 0);
+        if (!same) return SDL_CreateTextureFromSurface(renderer, s);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, same);
+        SDL_FreeSurface(same);
+        return t;
+    }
+
     // Draws into `s` from now on: a new software renderer, whose textures start afresh.
     bool Retarget(SDL_Surface* s) {
         DropTextures();
@@ -165,6 +177,12 @@ struct SdlRenderer::Impl {
         renderer = nullptr;
         surface = s;
         if (!s) return false;
+        const SDL_PixelFormat* f = s->format;
+        textureFormat = 0;
+        if (f->BytesPerPixel == 4 && f->Gmask == 0x0000ff00) {
+            if (f->Rmask == 0x00ff0000 && f->Bmask == 0x000000ff) textureFormat = SDL_PIXELFORMAT_ARGB8888;
+            if (f->Rmask == 0x000000ff && f->Bmask == 0x00ff0000) textureFormat = SDL_PIXELFORMAT_ABGR8888;
+        }
         renderer = SDL_CreateSoftwareRenderer(s);
         if (!renderer) return false;
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -213,7 +231,7 @@ struct SdlRenderer::Impl {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic->rgba.data()), pic->width,
                                                             pic->height, 32, pic->width * 4, SDL_PIXELFORMAT_RGBA32);
         if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_Texture* t = MakeTexture(s);
         SDL_FreeSurface(s);
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -239,7 +257,7 @@ struct SdlRenderer::Impl {
         SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, Uint32(wrapWidth))
                                        : TTF_RenderUTF8_Blended(f, text.c_str(), ink);
         if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_Texture* t = MakeTexture(s);
         TextEntry e{t, s->w, s->h, frame};
         SDL_FreeSurface(s);
         if (!t) return nullptr;
@@ -290,11 +308,9 @@ SdlRenderer::~SdlRenderer() = default;
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height) {
     EnsureSdlMediaLibraries();
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
-    if (!r->impl_->surface) return nullptr;
-    r->impl_->renderer = SDL_CreateSoftwareRenderer(r->impl_->surface);
-    if (!r->impl_->renderer) return nullptr;
-    SDL_SetRenderDrawBlendMode(r->impl_->renderer, SDL_BLENDMODE_BLEND);
+    if (!r->impl_->Retarget(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                            SDL_PIXELFORMAT_RGBA32)))
+        return nullptr;
     return r;
 }
 
