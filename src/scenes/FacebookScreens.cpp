@@ -61,7 +61,7 @@ void WireFacebook(FBManager* m, tw::GameObject* canvas) {
             });
         button->SetActive(configured);
         if (tw::GameObject* choice = button->parent()) {
-            tw::GameObject* status = kit::Text(choice, "txtStatus", {0, -565}, {760, 50}, "", 36, tw::Color(1, 1, 1, 0.7f));
+            tw::GameObject* status = kit::Text(choice, "txtStatus", {0, -605}, {760, 50}, "", 36, tw::Color(1, 1, 1, 0.7f));
             m->txtStatus = status->Get<tw::UiText>();
             status->SetActive(configured);
         }

@@ -901,11 +901,12 @@ void BuildSignIn(GameObject* canvas, Refs r) {
         kit::Button(c, "Name_Edit_Pressed", {0, -140}, {700, 160}, "Play as guest", ButtonStyle::Primary,
                     [m] { m->Name_Edit_Pressed(); }, 60);
         // Accounts and Facebook need servers that are not connected yet.
-        kit::Button(c, "LoginBtn", {-180, -330}, {340, 120}, "Log in", ButtonStyle::Secondary, [m] { m->LoginBtn(); })
+        // Below the card with a clear gap, not across its edge.
+        kit::Button(c, "LoginBtn", {-180, -370}, {340, 120}, "Log in", ButtonStyle::Secondary, [m] { m->LoginBtn(); })
             ->SetActive(false);
-        kit::Button(c, "SignupBtn", {180, -330}, {340, 120}, "Sign up", ButtonStyle::Neutral, [m] { m->SignupBtn(); })
+        kit::Button(c, "SignupBtn", {180, -370}, {340, 120}, "Sign up", ButtonStyle::Neutral, [m] { m->SignupBtn(); })
             ->SetActive(false);
-        kit::Button(c, "LoginWithFB", {0, -470}, {700, 120}, "Continue with Facebook", ButtonStyle::Secondary, nullptr)
+        kit::Button(c, "LoginWithFB", {0, -510}, {700, 120}, "Continue with Facebook", ButtonStyle::Secondary, nullptr)
             ->SetActive(false);
     }
     // Guest name.
