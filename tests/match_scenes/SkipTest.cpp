@@ -18,7 +18,8 @@ void ExpectDiceAt(MatchSession& m, tw::match::BoardKind board, int seat) {
 }
 
 void ExpectRestingTokens(MatchSession& m) {
-    for (const auto& t : m.M()["tokens"]) EXPECT_NEAR(t["scale"].get<double>(), 0.3, 1e-5) << t["name"];
+    const json state = m.M();  // held: a range over a temporary's member would dangle
+    for (const auto& t : state["tokens"]) EXPECT_NEAR(t["scale"].get<double>(), 0.3, 1e-5) << t["name"];
 }
 
 // After seat 0's skip the computer seat plays its turn and the turn comes back.

@@ -222,7 +222,7 @@ private:
     }
 
     void Build() {
-        if (!net_ || !net_->canvas_) return;
+        if (!net_ || !net_->canvas_ || net_->canvasLife_.expired()) return;
         switch (format_) {
             case ads::AdFormat::Banner: BuildBanner(); break;
             case ads::AdFormat::Interstitial: BuildInterstitial(); break;
@@ -370,13 +370,15 @@ HouseAdNetwork::HouseAdNetwork(GameObject* host) {
     cv->fullScreen = true;
     canvas_->size = {1080, 1920};
     canvas_->Add<HouseAdTicker>()->network = this;
+    canvasLife_ = tw::ObjectLife(canvas_);
 }
 
 HouseAdNetwork::~HouseAdNetwork() {
     for (auto& w : ads_)
         if (auto a = w.lock()) a->Detach();
     if (covering_ > 0 && tw::Engine::Exists()) tw::Engine::Get().clock.timeScale = 1;
-    if (canvas_ && tw::Engine::Exists())
+    // A scene tears its children down before its components: the canvas may be gone.
+    if (canvas_ && !canvasLife_.expired() && tw::Engine::Exists())
         if (auto* t = canvas_->Get<HouseAdTicker>()) t->network = nullptr;
 }
 

@@ -40,6 +40,7 @@ private:
     friend class HouseAd;
     void Cover(bool on);
     tw::GameObject* canvas_ = nullptr;
+    std::weak_ptr<int> canvasLife_;  // the canvas goes with its scene, possibly before this network
     std::vector<std::weak_ptr<HouseAd>> ads_;
     std::vector<std::shared_ptr<HouseAd>> showing_;  // kept alive until closed
     ads::RequestConfiguration config_;
