@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/Log.h"
+#include "platform/Painter.h"
 
 namespace tw {
 
@@ -368,7 +369,10 @@ void SdlRenderer::SetClip(const ScreenRect* clip) {
 }
 
 void SdlRenderer::Quad(const DrawQuad& q) {
-    if (!q.picture) {
+    // The plain white square tinted (shades, bars) is a filled rectangle: the
+    // software renderer fills and blends those far faster than it copies a tinted picture.
+    const bool plain = q.picture == Art::White() && q.fill == FillMode::None && std::fabs(q.angleDeg) < 0.01f;
+    if (!q.picture || plain) {
         Rect({q.center.x - q.size.x * 0.5f, q.center.y - q.size.y * 0.5f, q.size.x, q.size.y}, q.color);
         return;
     }
