@@ -76,6 +76,7 @@ TEST(RewardedVideo, ClosedEarlyPaysNothing) {
     s.Step(0.1);
     EXPECT_EQ(s.AdState("rewarded"), "showing");
     EXPECT_EQ(s.TextOf("AdRewarded/Countdown"), "Reward in 5");
+    EXPECT_EQ(s.TextOf("AdRewarded/Title"), "Tumblewick \xC2\xB7 Isto 5x5") << "named for the board it plays on";
     s.Step(2);
     EXPECT_EQ(s.TextOf("AdRewarded/Countdown"), "Reward in 3");
     s.TapOn("AdRewarded/AdClose");

@@ -289,6 +289,8 @@ private:
     }
 
     // ---- Rewarded video: a 5 s countdown, the reward only at its end --------------
+    static constexpr int kVideoArt = 1;  // the video plays on the small square board
+
     void BuildVideo() {
         root_ = Place(net_->canvas_, "AdRewarded", {0, 0}, {1080, 1920});
         Img(root_, "Backdrop", {0, 0}, {1600, 3400}, house_ads::Backdrop(Color::Hex(0x2a2170), hc::BackdropLow), kWhite, true);
@@ -296,13 +298,17 @@ private:
         CloseButton(root_, {452, 860}, [this] { Close(); });
         countdown_ = Txt(root_, "Countdown", {0, 700}, {1000, 110}, "", 80, hc::Gold, true);
         GameObject* screen = Img(root_, "Screen", {0, 80}, {920, 920}, tw::Art::RoundRect(230, 230, 24), Color(0, 0, 0, 0.35f));
-        Img(screen, "Board", {0, 0}, {760, 760}, house_ads::PromoArt(1));
+        Img(screen, "Board", {0, 0}, {760, 760}, house_ads::PromoArt(kVideoArt));
         for (int i = 0; i < 2; ++i) tokens_[i] = Img(screen, "VideoToken" + std::to_string(i + 1), {0, 0}, {96, 96}, house_ads::Token(i * 2));
         Img(root_, "ProgressBack", {0, -470}, {860, 26}, tw::Art::RoundRect(120, 12, 6), Color(1, 1, 1, 0.2f));
         progress_ = Img(root_, "Progress", {0, -470}, {860, 26}, tw::Art::RoundRect(120, 12, 6), hc::Success)->Get<tw::UiImage>();
         progress_->fill = tw::FillMode::Horizontal;
         caption_ = Txt(root_, "Caption", {0, -570}, {940, 120}, "", 46, kWhite, false, true);
-        Txt(root_, "Title", {0, -720}, {1000, 80}, std::string("Tumblewick \xC2\xB7 ") + promo_->title, 56, Color(1, 1, 1, 0.85f), true);
+        // Named for the board it plays on, whichever promotion is next in turn.
+        std::string board = promo_->title;
+        for (int i = 0; i < house_ads::PromoCount(); ++i)
+            if (house_ads::PromoAt(i).art == kVideoArt) board = house_ads::PromoAt(i).title;
+        Txt(root_, "Title", {0, -720}, {1000, 80}, std::string("Tumblewick \xC2\xB7 ") + board, 56, Color(1, 1, 1, 0.85f), true);
         TickVideo();
     }
 
