@@ -5,16 +5,22 @@
 namespace tw::opponents {
 namespace detail {
 
-inline bool Acts(int seat, bool allowSeat0) { return seat >= 1 || (seat == 0 && allowSeat0); }
+// The tests below are written with & and selects rather than && and ifs: what a token's
+// roll leads to is a coin toss to the processor, and a missed guess costs more than
+// working out both sides.
+inline bool Acts(int seat, bool allowSeat0) { return (seat >= 1) | ((seat == 0) & allowSeat0); }
 
 // Landing number: the 1-based path number the roll would end on.
 inline int Landing(const match::TokenState& t, int dice) { return t.TokenPositionValue + dice + 1; }
+
+// Whether n (0..127) is a safe number, without a branch.
+inline bool SafeNumber(const MatchState& s, int n) { return s.safeMask[size_t(n >> 6 & 1)] >> (n & 63) & 1u; }
 
 // The capture search over any view of who stands where: seatsOn() makes the view
 // (only when some token has a target cell) and view(x) gives the seat bitmask of the
 // tokens on container cell x.
 template <class MakeView>
-inline int KillTokenSearch(const MatchState& s, const BoardData& board, bool allowSeat0, MakeView&& seatsOn) {
+TW_FLOW_INLINE int KillTokenSearch(const MatchState& s, const BoardData& board, bool allowSeat0, MakeView&& seatsOn) {
     const int seat = s.i_TurnNo;
     if (!Acts(seat, allowSeat0)) return -1;
     const int d = s.i_DiceValue;
@@ -47,7 +53,6 @@ inline int KillTokenSearch(const MatchState& s, const BoardData& board, bool all
         const int x = target[size_t(i)];
         if (x < 0) continue;
         const unsigned seats = view(x);
-        if (seats == 0) continue;
         if ((seats & ~own) != 0 && !s.IsSafeNumber(Landing(s.Token(seat, i), d))) return i;
     }
     return -1;
@@ -55,19 +60,21 @@ inline int KillTokenSearch(const MatchState& s, const BoardData& board, bool all
 
 // Which seats stand on container cell x, read from the positions. Each seat's path
 // meets a cell at most once, so a mask of the path indices its tokens stand on answers
-// a look-up with one bit test per seat.
+// a look-up with one bit test per seat. The search only asks about the other seats,
+// so the seat to move is left out. A token at home (-1) and a cell off a seat's path
+// (-1) both land on bit 63, past every path, which the mask never holds.
 class PositionOccupancy {
 public:
     PositionOccupancy(const MatchState& s, const BoardData& board) : board_(board) {
+        static_assert(match::kMaxPath < 63);
+        const int own = s.i_TurnNo;
         TW_UNROLL
         for (int o = 0; o < match::kSeatCount; ++o) {
             uint64_t m = 0;
             TW_UNROLL
-            for (const match::TokenState& t : s.TokenList[size_t(o)]) {
-                const int p = t.TokenPositionValue;
-                m |= uint64_t(p >= 0) << (p & 63);
-            }
-            onPath_[size_t(o)] = s.b_SeatInPlay[size_t(o)] ? m : 0;
+            for (const match::TokenState& t : s.TokenList[size_t(o)]) m |= uint64_t(1) << (t.TokenPositionValue & 63);
+            const uint64_t keep = uint64_t(0) - uint64_t(s.b_SeatInPlay[size_t(o)] & (o != own));
+            onPath_[size_t(o)] = m & keep & ~(uint64_t(1) << 63);
         }
     }
     unsigned operator()(int x) const {
@@ -75,7 +82,7 @@ public:
         TW_UNROLL
         for (int o = 0; o < match::kSeatCount; ++o) {
             const int k = board_.pathIndexOfCell[size_t(o)][size_t(x + 1)];
-            seats |= unsigned((k >= 0) & (onPath_[size_t(o)] >> (k & 63))) << o;
+            seats |= unsigned(onPath_[size_t(o)] >> (k & 63) & 1) << o;
         }
         return seats;
     }
@@ -87,69 +94,77 @@ private:
 
 }  // namespace detail
 
-inline int KillTokenAI(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy, bool allowSeat0) {
-    return detail::KillTokenSearch(s, board, allowSeat0, [&] {
-        return [&](int x) { return unsigned(occupancy.seatMask[size_t(x)]); };
+TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy, bool allowSeat0) {
+    return detail::KillTokenSearch(s, board, allowSeat0, [&]() TW_LAMBDA_INLINE {
+        return [&](int x) TW_LAMBDA_INLINE { return unsigned(occupancy.seatMask[size_t(x)]); };
     });
 }
 
-inline int KillTokenAI(const MatchState& s, const BoardData& board, bool allowSeat0) {
-    return detail::KillTokenSearch(s, board, allowSeat0, [&] { return detail::PositionOccupancy(s, board); });
+TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, bool allowSeat0) {
+    return detail::KillTokenSearch(s, board, allowSeat0,
+                                   [&]() TW_LAMBDA_INLINE { return detail::PositionOccupancy(s, board); });
 }
 
-inline int MoveOutOfHome(const MatchState& s, bool allowSeat0) {
+// Each of these takes the first token that passes its test: the tests of all four are
+// worked out into a bit mask and the lowest bit names the token.
+namespace detail {
+template <class Test>
+TW_FLOW_INLINE int FirstToken(Test&& test) {
+    unsigned m = 0;
+    TW_UNROLL
+    for (int i = 0; i < match::kTokensPerSeat; ++i) m |= unsigned(bool(test(i))) << i;
+    return m ? std::countr_zero(m) : -1;
+}
+}  // namespace detail
+
+TW_FLOW_INLINE int MoveOutOfHome(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.i_DiceValue != 6) return -1;
     const int home = s.i_Home_Count[size_t(seat)];
     const int record = s.Player_Record[size_t(seat)];
-    if (!(home >= 2 || (home == 1 && record == 2))) return -1;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i)
-        if (s.Token(seat, i).TokenPositionValue == -1) return i;
-    return -1;
+    if (!((home >= 2) | ((home == 1) & (record == 2)))) return -1;
+    return detail::FirstToken([&](int i) TW_LAMBDA_INLINE { return s.Token(seat, i).TokenPositionValue == -1; });
 }
 
-inline int MoveToWinningPosition(const MatchState& s, bool allowSeat0) {
+TW_FLOW_INLINE int MoveToWinningPosition(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.Player_Record[size_t(seat)] <= 0) return -1;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i)
-        if (detail::Landing(s.Token(seat, i), s.i_DiceValue) == s.Winning_Position) return i;
-    return -1;
+    return detail::FirstToken([&](int i) TW_LAMBDA_INLINE {
+        return detail::Landing(s.Token(seat, i), s.i_DiceValue) == s.Winning_Position;
+    });
 }
 
-inline int MoveTosafeToken(const MatchState& s, bool allowSeat0) {
+TW_FLOW_INLINE int MoveTosafeToken(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return -1;
     const int w = s.Winning_Position;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const match::TokenState& t = s.Token(seat, i);
-        if (t.TokenPositionValue == -1) continue;
+    // Landing numbers of board tokens stay within 1..63.
+    const int i = detail::FirstToken([&](int k) TW_LAMBDA_INLINE {
+        const match::TokenState& t = s.Token(seat, k);
         const int landing = detail::Landing(t, s.i_DiceValue);
-        if (landing != w && s.IsSafeNumber(landing)) return landing > w ? -1 : i;
-    }
-    return -1;
+        return (t.TokenPositionValue != -1) & (landing != w) & detail::SafeNumber(s, landing);
+    });
+    if (i < 0) return -1;
+    return detail::Landing(s.Token(seat, i), s.i_DiceValue) > w ? -1 : i;
 }
 
-inline int MoveUnsafeToken(const MatchState& s, bool allowSeat0) {
+TW_FLOW_INLINE int MoveUnsafeToken(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.safeCount == 0) return -1;
     const int w = s.Winning_Position;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const match::TokenState& t = s.Token(seat, i);
-        const int landing = detail::Landing(t, s.i_DiceValue);
-        if (t.TokenPositionValue == -1 || landing == w) continue;
-        // The first token that gets this far is the only one ever compared, and only
-        // with the first safe number.
-        if (t.TokenPositionValue + 1 != s.SafePositons[0]) return -1;
-        return landing > w ? -1 : i;
-    }
-    return -1;
+    const int i = detail::FirstToken([&](int k) TW_LAMBDA_INLINE {
+        const match::TokenState& t = s.Token(seat, k);
+        return (t.TokenPositionValue != -1) & (detail::Landing(t, s.i_DiceValue) != w);
+    });
+    if (i < 0) return -1;
+    // The first token that gets this far is the only one ever compared, and only with
+    // the first safe number.
+    const match::TokenState& t = s.Token(seat, i);
+    if (t.TokenPositionValue + 1 != s.SafePositons[0]) return -1;
+    return detail::Landing(t, s.i_DiceValue) > w ? -1 : i;
 }
 
-inline int RandomMove(const MatchState& s, bool allowSeat0) {
+TW_FLOW_INLINE int RandomMove(const MatchState& s, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return -1;
     const int w = s.Winning_Position;
@@ -158,11 +173,10 @@ inline int RandomMove(const MatchState& s, bool allowSeat0) {
     TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
         const match::TokenState& t = s.Token(seat, i);
-        if (!t.b_Selectable || detail::Landing(t, s.i_DiceValue) > w) continue;
-        if (t.TokenPositionValue > bestPosition) {
-            best = i;
-            bestPosition = t.TokenPositionValue;
-        }
+        const bool better = t.b_Selectable & (detail::Landing(t, s.i_DiceValue) <= w) &
+                            (t.TokenPositionValue > bestPosition);
+        best = better ? i : best;
+        bestPosition = better ? int(t.TokenPositionValue) : bestPosition;
     }
     if (best < 0) return -1;
     const int landing = detail::Landing(s.Token(seat, best), s.i_DiceValue);
@@ -174,7 +188,7 @@ inline int RandomMove(const MatchState& s, bool allowSeat0) {
 namespace detail {
 
 template <class Capture>
-inline ChainChoice Chain(const MatchState& s, bool allowSeat0, Capture&& capture) {
+TW_FLOW_INLINE ChainChoice Chain(const MatchState& s, bool allowSeat0, Capture&& capture) {
     int t;
     if ((t = capture()) >= 0) return {t, Strategy::KillTokenAI};
     if ((t = MoveOutOfHome(s, allowSeat0)) >= 0) return {t, Strategy::MoveOutOfHome};
@@ -187,13 +201,13 @@ inline ChainChoice Chain(const MatchState& s, bool allowSeat0, Capture&& capture
 
 }  // namespace detail
 
-inline ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
+TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
                              bool allowSeat0) {
-    return detail::Chain(s, allowSeat0, [&] { return KillTokenAI(s, board, occupancy, allowSeat0); });
+    return detail::Chain(s, allowSeat0, [&]() TW_LAMBDA_INLINE { return KillTokenAI(s, board, occupancy, allowSeat0); });
 }
 
-inline ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool allowSeat0) {
-    return detail::Chain(s, allowSeat0, [&] { return KillTokenAI(s, board, allowSeat0); });
+TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool allowSeat0) {
+    return detail::Chain(s, allowSeat0, [&]() TW_LAMBDA_INLINE { return KillTokenAI(s, board, allowSeat0); });
 }
 
 }  // namespace tw::opponents

@@ -30,50 +30,37 @@ const SeatNames& SimulationNames() {
 
 }  // namespace
 
-MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, int maxRolls) {
-    const BoardData& board = GetBoard(boardKind);
-    tw::Random rng(seedValue);  // the match's dice stream
+namespace {
 
-    MatchState s;
-    InitMatch(s, board, players);
+// One match in progress: the state, the step the turn flow last returned and the event
+// to run next.
+struct CoreMatch {
+    CoreMatch(const BoardData& b, tw::Random* rng, int rollCap) : board(b), dice{rng}, maxRolls(rollCap) {}
+
+    const BoardData& board;
     MatchContext ctx;
-    ctx.board = &board;
-    ctx.mode.VsComputer = true;
-    ctx.names = &SimulationNames();
-    RandomDiceSource dice{&rng};
-
-    s.seats = MakeFlowSeats(ctx.mode, /*computerPlaysSeatZero=*/true);
-
-    // The match scene's turn flow with its delays run back to back.
+    MatchState s;
+    RandomDiceSource dice;
+    int maxRolls;
     MatchRecord rec;
     int lastRollSeat = -1;
-#ifdef TW_DEBUG_CHECKS
-    MatchState before = s;
-#endif
     FlowTimeline timeline;
-    FlowStep r = BeginMatch(s);
+    FlowStep r;
     Event e{};
     bool haveNext = false;  // e holds the next step already (a walk's end, due at once)
-    for (;;) {
-        if (!haveNext) {
-            // The next step due: the only follow-up of the last step while nothing else
-            // waits (the common case, taken without the queue), else the queue's earliest.
-            int due = 0;
-            for (int i = 0; i < r.count; ++i)
-                if (!IsPresentationStep(r.next[size_t(i)])) {
-                    e.kind = r.next[size_t(i)];
-                    ++due;
-                }
-            if (due == 1 && timeline.Empty()) {
-                e.serial = r.serial;
-            } else {
-                timeline.Add(r, /*presentation=*/false);
-                if (timeline.Empty()) break;
-                e = timeline.Pop();
-            }
-        }
+#ifdef TW_DEBUG_CHECKS
+    MatchState before;
+#endif
+
+    // Runs e through the turn flow and plays what it returns the way the match scene
+    // would, without delays. False: the match is over. With K a kind, e is of that kind
+    // and the tests of every other kind fold away; kAnyKind reads the kind from e.
+    static constexpr int kAnyKind = -1;
+    template <int K>
+    TW_FLOW_INLINE bool Run() {
+        if constexpr (K != kAnyKind) e.kind = FlowEvent(K);
         haveNext = false;
-        if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) break;
+        if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) return false;
         if (e.kind == FlowEvent::ComputerDecision)
             e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, /*allowSeat0=*/true).token) : -1;
         Advance(s, board, e, dice, r);
@@ -89,19 +76,28 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
             // The walk and its landing; with a capture the move completes when the
             // first captured token is home, 1 s later. A move step has no follow-ups.
             const StepResult walk = WalkToken(s, board, r.moveSeat, r.moveToken);
-            if (walk.kind == StepKind::Nothing) break;  // a pick that cannot move would stall the game
+            if (walk.kind == StepKind::Nothing) return false;  // a pick that cannot move would stall the game
             const bool captured =
                 walk.kind == StepKind::EndLanding && !KillToken(s, ctx, r.moveSeat, r.moveToken).CompletesAtOnce();
             const Event done{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0};
             r.count = 0;
-            if (!captured && timeline.Empty()) {
+            if (timeline.Empty()) {
+                // Nothing else waits, so the delay changes no order: the end is next.
                 e = done;
                 haveNext = true;
             } else {
                 timeline.AddEvent(done, captured ? 1000 : 0);
             }
-            continue;
+            return true;
         }
+#ifdef TW_DEBUG_CHECKS
+        if (r.Has(effect::HandedOver) && rec.invariantError.empty()) {
+            // The one-seat refresh of a turn start leaves what refreshing every seat would.
+            MatchState full = s;
+            RefreshTokenCellNo(full, board);
+            if (full.TokenList != s.TokenList) rec.invariantError = "a turn start left a stale cell number";
+        }
+#endif
         if (r.Has(effect::MoveCompleted)) {
             if (rec.firstSeat < 0 && s.WinnerList.count > 0) {
                 rec.firstSeat = s.WinnerList.seat[0];
@@ -115,11 +111,87 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
 #endif
             if (s.b_GameOver) {
                 rec.finished = true;
-                break;
+                return false;
             }
         }
+        return true;
     }
-    for (int i = 0; i < s.WinnerList.count; ++i) rec.order[size_t(i)] = s.WinnerList.seat[size_t(i)];
+
+    // The steps a game of computer seats never takes, in one copy.
+    [[gnu::noinline]] bool RunAny() { return Run<kAnyKind>(); }
+
+    // The next step due: the only follow-up of the last step while nothing else waits
+    // (the common case, taken without the queue), else the queue's earliest. False:
+    // nothing is left to run.
+    TW_FLOW_INLINE bool Next() {
+        if (haveNext) return true;
+        int due = 0;
+        for (int i = 0; i < r.count; ++i)
+            if (!IsPresentationStep(r.next[size_t(i)])) {
+                e.kind = r.next[size_t(i)];
+                ++due;
+            }
+        if (due == 1 && timeline.Empty()) {
+            e.serial = r.serial;
+            return true;
+        }
+        timeline.Add(r, /*presentation=*/false);
+        if (timeline.Empty()) return false;
+        e = timeline.Pop();
+        return true;
+    }
+};
+
+}  // namespace
+
+MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, int maxRolls) {
+    const BoardData& board = GetBoard(boardKind);
+    tw::Random rng(seedValue);  // the match's dice stream
+    CoreMatch m(board, &rng, maxRolls);
+    InitMatch(m.s, board, players);
+    m.ctx.board = &board;
+    m.ctx.mode.VsComputer = true;
+    m.ctx.names = &SimulationNames();
+    m.s.seats = MakeFlowSeats(m.ctx.mode, /*computerPlaysSeatZero=*/true);
+    m.s.seats.movesOnlyByFlow = true;
+#ifdef TW_DEBUG_CHECKS
+    m.before = m.s;
+#endif
+    m.r = BeginMatch(m.s);
+
+    // The match scene's turn flow with its delays run back to back. Each step kind of a
+    // computer turn has its own copy of the run-and-pick-the-next code: with the kind
+    // known there the turn flow's tests of the other kinds fold away, and each copy has
+    // its own jump to the next kind, which the processor learns to predict per kind.
+#define TW_SIM_DISPATCH                                                            \
+    do {                                                                           \
+        if (!m.Next()) goto over;                                                  \
+        switch (m.e.kind) {                                                        \
+            case FlowEvent::ComputerRoll: goto run_ComputerRoll;                   \
+            case FlowEvent::SelectionPass: goto run_SelectionPass;                 \
+            case FlowEvent::ComputerDecision: goto run_ComputerDecision;           \
+            case FlowEvent::MoveComplete: goto run_MoveComplete;                   \
+            default: goto run_any;                                                 \
+        }                                                                          \
+    } while (0)
+#define TW_SIM_STEP(kind)                                \
+    run_##kind:                                          \
+    if (!m.Run<int(FlowEvent::kind)>()) goto over;       \
+    TW_SIM_DISPATCH;
+
+    TW_SIM_DISPATCH;
+    TW_SIM_STEP(ComputerRoll)
+    TW_SIM_STEP(SelectionPass)
+    TW_SIM_STEP(ComputerDecision)
+    TW_SIM_STEP(MoveComplete)
+run_any:
+    if (!m.RunAny()) goto over;
+    TW_SIM_DISPATCH;
+#undef TW_SIM_STEP
+#undef TW_SIM_DISPATCH
+over:
+    MatchRecord rec = m.rec;
+    for (int i = 0; i < m.s.WinnerList.count; ++i) rec.order[size_t(i)] = m.s.WinnerList.seat[size_t(i)];
     return rec;
 }
 

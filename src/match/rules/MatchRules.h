@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,7 +76,7 @@ void Check_Eight_Increament(MatchState& s);
 // six; a third six in a row is thrown away and drawn again until the value is not a six.
 // A source that only ever yields sixes never returns.
 template <class IndexSource>
-int DrawDiceValue(MatchState& s, IndexSource&& drawIndex) {
+TW_FLOW_INLINE int DrawDiceValue(MatchState& s, IndexSource&& drawIndex) {
     const size_t seat = size_t(s.i_TurnNo & 3);
     for (;;) {
         int value;
@@ -97,7 +98,7 @@ int DrawDiceValue(MatchState& s, IndexSource&& drawIndex) {
 // One roll of either kind: Check_Eight_Increament, the draw, and the value stored in
 // i_DiceValue and i_LastDiceValue. Returns the value.
 template <class IndexSource>
-int RollDice(MatchState& s, IndexSource&& drawIndex) {
+TW_FLOW_INLINE int RollDice(MatchState& s, IndexSource&& drawIndex) {
     Check_Eight_Increament(s);
     const int v = DrawDiceValue(s, drawIndex);
     s.i_DiceValue = v;
@@ -303,6 +304,8 @@ SkipWinnerResult SkipWinner(MatchState& s);
 // literal player count: 4, 3, 2; any other count refreshes none) gets TokenCellNo =
 // the CellUniqueID of its cell. Tokens at home keep their old value.
 void RefreshTokenCellNo(MatchState& s, const BoardData& board);
+// The same for one seat's tokens (nothing when the count leaves it out).
+void RefreshSeatCellNo(MatchState& s, const BoardData& board, int seat);
 
 // CheckCrown: per seat in play whose win flag is clear, the small crowns of its
 // finished tokens.

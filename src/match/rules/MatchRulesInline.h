@@ -25,10 +25,11 @@ inline void UnselectAll(MatchState& s) {
 }
 
 inline bool AllAtHome(const MatchState& s, int seat) {
+    // -1 has every bit set, so the four positions AND to -1 exactly when all are -1.
+    int all = -1;
     TW_UNROLL
-    for (const auto& t : s.TokenList[size_t(seat)])
-        if (t.TokenPositionValue != -1) return false;
-    return true;
+    for (const auto& t : s.TokenList[size_t(seat)]) all &= t.TokenPositionValue;
+    return all == -1;
 }
 
 inline int FinishedCount(const MatchState& s, int seat) {
@@ -49,7 +50,7 @@ inline int SeatsInPlayCount(const MatchState& s) {
 
 // ---- Seats and rolling ------------------------------------------------------
 
-inline int NextSeat(int playersSelected, int seat) {
+TW_FLOW_INLINE int NextSeat(int playersSelected, int seat) {
     switch (playersSelected) {
         case 4: return (seat + 1) & 3;
         case 3: return seat >= 2 ? 0 : seat + 1;
@@ -57,13 +58,13 @@ inline int NextSeat(int playersSelected, int seat) {
     }
 }
 
-inline void Check_Eight_Increament(MatchState& s) {
+TW_FLOW_INLINE void Check_Eight_Increament(MatchState& s) {
     if (detail::AllAtHome(s, s.i_TurnNo)) ++s.Eight_Increament_Value[size_t(s.i_TurnNo)];
 }
 
 // ---- Selection --------------------------------------------------------------
 
-inline SelectionResult SelectionPass(MatchState& s) {
+TW_FLOW_INLINE SelectionResult SelectionPass(MatchState& s) {
     TW_UNROLL
     for (int seat = 0; seat < kSeatCount; ++seat) {
         int home = 0;
@@ -81,12 +82,13 @@ inline SelectionResult SelectionPass(MatchState& s) {
     for (int i = 0; i < kTokensPerSeat; ++i) {
         TokenState& t = s.Token(seat, i);
         const int p = t.TokenPositionValue;
-        // The tests in their order; the first that holds names the block.
+        // The tests in their order; the first that holds names the block. Written as
+        // selects: which one holds is a coin toss to the processor.
         SelectBlock b = SelectBlock::None;
-        if (v == 6 && p == -1 && home == 1 && record <= 1) b = SelectBlock::HomeLock;
-        if (p + v + 1 == w && record == 0) b = SelectBlock::FinishingLock;
-        if (p + v > w - 1) b = SelectBlock::Overshoot;
-        if (v != 6 && p == -1) b = SelectBlock::NeedsSix;
+        b = (v == 6) & (p == -1) & (home == 1) & (record <= 1) ? SelectBlock::HomeLock : b;
+        b = (p + v + 1 == w) & (record == 0) ? SelectBlock::FinishingLock : b;
+        b = p + v > w - 1 ? SelectBlock::Overshoot : b;
+        b = (v != 6) & (p == -1) ? SelectBlock::NeedsSix : b;
         r.block[size_t(i)] = b;
         t.b_Selectable = b == SelectBlock::None;
         r.selectableCount += t.b_Selectable;
@@ -94,7 +96,7 @@ inline SelectionResult SelectionPass(MatchState& s) {
     return r;
 }
 
-inline bool CheckWinLockForToken(MatchState& s) {
+TW_FLOW_INLINE bool CheckWinLockForToken(MatchState& s) {
     const int seat = s.i_TurnNo;
     if (!s.b_SeatInPlay[size_t(seat)] || s.Player_Record[size_t(seat)] > 0) return false;
     TW_UNROLL
@@ -107,7 +109,7 @@ inline bool CheckWinLockForToken(MatchState& s) {
     return false;
 }
 
-inline bool Turn_Skip(MatchState& s) {
+TW_FLOW_INLINE bool Turn_Skip(MatchState& s) {
     TW_UNROLL
     for (const auto& t : s.TokenList[size_t(s.i_TurnNo)])
         if (t.b_Selectable) return false;
@@ -120,11 +122,11 @@ inline bool Turn_Skip(MatchState& s) {
 
 // ---- The walk ---------------------------------------------------------------
 
-inline void BeginMove(MatchState& s, int seat, int token) {
+TW_FLOW_INLINE void BeginMove(MatchState& s, int seat, int token) {
     s.Token(seat, token).i_TempDiceValueForMovement = int8_t(s.i_DiceValue);
 }
 
-inline StepResult MoveCoins(MatchState& s, const BoardData& board, int seat, int token) {
+TW_FLOW_INLINE StepResult MoveCoins(MatchState& s, const BoardData& board, int seat, int token) {
     TokenState& t = s.Token(seat, token);
     const int w = s.Winning_Position;
     StepResult r;
@@ -161,7 +163,7 @@ inline StepResult MoveCoins(MatchState& s, const BoardData& board, int seat, int
     return r;
 }
 
-inline StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int token) {
+TW_FLOW_INLINE StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int token) {
     TokenState& t = s.Token(seat, token);
     const int p = t.TokenPositionValue;
     if (p == -1 || t.i_TempDiceValueForMovement <= 0) return MoveCoins(s, board, seat, token);
@@ -179,7 +181,7 @@ inline StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int
 
 // ---- Landing and completion -------------------------------------------------
 
-inline KillResult KillToken(MatchState& s, const MatchContext& ctx, int seat, int token) {
+TW_FLOW_INLINE KillResult KillToken(MatchState& s, const MatchContext& ctx, int seat, int token) {
     const BoardData& board = *ctx.board;
     TokenState& mover = s.Token(seat, token);
     const int p = mover.TokenPositionValue;
@@ -217,7 +219,7 @@ inline KillResult KillToken(MatchState& s, const MatchContext& ctx, int seat, in
     return r;
 }
 
-inline MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int token) {
+TW_FLOW_INLINE MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int token) {
     TokenState& t = s.Token(seat, token);
     const int turn = s.i_TurnNo;
     const int v = s.i_DiceValue;
@@ -254,7 +256,7 @@ inline MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int token) {
 
 // ---- Hand-over --------------------------------------------------------------
 
-inline SkipWinnerResult SkipWinner(MatchState& s) {
+TW_FLOW_INLINE SkipWinnerResult SkipWinner(MatchState& s) {
     SkipWinnerResult r;
     if (!(s.b_SeatInPlay[size_t(s.i_TurnNo)] && s.b_PlayerWin[size_t(s.i_TurnNo)])) return r;
     bool anyOpen = false;
@@ -276,26 +278,38 @@ inline SkipWinnerResult SkipWinner(MatchState& s) {
     return r;
 }
 
-inline void RefreshTokenCellNo(MatchState& s, const BoardData& board) {
-    int seats = 0;
-    switch (s.PLAYERS_SELECTED) {
-        case 4: seats = 0b1111; break;
-        case 3: seats = 0b0111; break;
-        case 2: seats = 0b0101; break;
-        default: return;
+namespace detail {
+// The seats a turn start refreshes, by the literal player count.
+constexpr int CellNoSeats(int playersSelected) {
+    switch (playersSelected) {
+        case 4: return 0b1111;
+        case 3: return 0b0111;
+        case 2: return 0b0101;
+        default: return 0;
     }
+}
+
+TW_FLOW_INLINE void RefreshCellNo(MatchState& s, const BoardData& board, int seat) {
+    const auto& ids = board.pathCellId[size_t(seat)];
     TW_UNROLL
-    for (int seat = 0; seat < kSeatCount; ++seat) {
-        if (!(seats >> seat & 1)) continue;
-        const auto& ids = board.pathCellId[size_t(seat)];
-        TW_UNROLL
-        for (auto& t : s.TokenList[size_t(seat)]) {
-            // Written without a branch: whether a token is out is a coin toss to the CPU.
-            const int p = t.TokenPositionValue;
-            const unsigned keep = unsigned(p < 0) * 0xFFu;
-            t.TokenCellNo = uint8_t((ids[size_t(p + (p < 0))] & ~keep) | (t.TokenCellNo & keep));
-        }
+    for (auto& t : s.TokenList[size_t(seat)]) {
+        // Written without a branch: whether a token is out is a coin toss to the CPU.
+        const int p = t.TokenPositionValue;
+        const unsigned keep = unsigned(p < 0) * 0xFFu;
+        t.TokenCellNo = uint8_t((ids[size_t(p + (p < 0))] & ~keep) | (t.TokenCellNo & keep));
     }
+}
+}  // namespace detail
+
+TW_FLOW_INLINE void RefreshTokenCellNo(MatchState& s, const BoardData& board) {
+    const int seats = detail::CellNoSeats(s.PLAYERS_SELECTED);
+    TW_UNROLL
+    for (int seat = 0; seat < kSeatCount; ++seat)
+        if (seats >> seat & 1) detail::RefreshCellNo(s, board, seat);
+}
+
+TW_FLOW_INLINE void RefreshSeatCellNo(MatchState& s, const BoardData& board, int seat) {
+    if (detail::CellNoSeats(s.PLAYERS_SELECTED) >> (seat & 3) & 1) detail::RefreshCellNo(s, board, seat & 3);
 }
 
 }  // namespace tw::match

@@ -12,6 +12,10 @@
 // The loops over seats and tokens run four times; spelling out the unrolling keeps the
 // simulator's speed the same at -O2 as at -O3.
 #define TW_UNROLL _Pragma("GCC unroll 4")
+// For the turn flow's steps: the simulator runs each step kind from its own copy of the
+// loop, which only pays when the step is inlined into every copy.
+#define TW_FLOW_INLINE inline __attribute__((always_inline))
+#define TW_LAMBDA_INLINE __attribute__((always_inline))
 
 namespace tw::match {
 
@@ -24,6 +28,7 @@ struct TokenState {
     bool b_OnSafePosion = false;            // this move ended on a safe cell
     bool b_Temp_Killed = false;             // a capture of this move already carries its completion
     bool b_Selectable = false;              // the selection state (scale 0.4 in the scene, 0.3 when false)
+    bool operator==(const TokenState&) const = default;
 };
 static_assert(sizeof(TokenState) == 8);
 
@@ -55,6 +60,11 @@ struct FlowSeats {
     bool turnStarts = false;    // each hand-over starts the computer side's turn (cell numbers, timer bar)
     bool humanSeat0 = false;    // against the computer: seat 0 rolls by touch (and by its timer)
     bool humanAnySeat = false;  // pass-and-play: every seat rolls by touch
+    // Tokens move only through the turn flow (no set-ups from outside, as in the core
+    // simulator). Then between two hand-overs only the seat whose turn it was has moved
+    // (captured tokens go home, where the cell numbers keep their value), so a turn
+    // start refreshes the cell numbers of that one seat: the others would not change.
+    bool movesOnlyByFlow = false;
     bool HumanRolls(int seat) const { return humanAnySeat || (humanSeat0 && seat == 0); }
 };
 
@@ -65,7 +75,7 @@ struct MatchState {
     std::array<uint8_t, kMaxSafe> SafePositons{};  // CellUniqueIDs; the strategies read them as plain numbers
     uint8_t safeCount = 0;
     std::array<uint64_t, 2> safeMask{};  // bit n: n is in SafePositons, for lookups without a scan
-    bool IsSafeNumber(int n) const { return n >= 0 && n < 128 && (safeMask[size_t(n >> 6)] >> (n & 63) & 1u); }
+    bool IsSafeNumber(int n) const { return (unsigned(n) < 128u) & (safeMask[size_t(n >> 6 & 1)] >> (n & 63) & 1u); }
 
     // Seats: the stored "PLAYERS_SELECTED" and the seats it puts in play.
     int PLAYERS_SELECTED = 0;

@@ -6,14 +6,14 @@ namespace tw::match {
 namespace flow_detail {
 
 template <class Dice>
-inline void Roll(MatchState& s, FlowStep& r, Dice&& dice) {
+TW_FLOW_INLINE void Roll(MatchState& s, FlowStep& r, Dice&& dice) {
     r.value = int8_t(RollDice(s, dice));
     r.effects |= effect::Rolled;
     s.phase = TurnPhase::Rolled;
     r.Then(FlowEvent::SelectionPass);
 }
 
-inline void StartMove(MatchState& s, FlowStep& r, int seat, int token) {
+TW_FLOW_INLINE void StartMove(MatchState& s, FlowStep& r, int seat, int token) {
     BeginMove(s, seat, token);
     r.effects |= effect::MoveStarted;
     r.moveSeat = int8_t(seat);
@@ -22,7 +22,7 @@ inline void StartMove(MatchState& s, FlowStep& r, int seat, int token) {
 }
 
 // SkipWinner, then InvokeCellNo for the seat it leaves the turn with.
-inline void PassOn(MatchState& s, const BoardData& board, FlowStep& r) {
+TW_FLOW_INLINE void PassOn(MatchState& s, const BoardData& board, FlowStep& r) {
     const SkipWinnerResult w = SkipWinner(s);
     if (w.skipped) {
         r.effects |= effect::WinnersSkipped;
@@ -42,7 +42,8 @@ inline void PassOn(MatchState& s, const BoardData& board, FlowStep& r) {
     s.phase = TurnPhase::AwaitRoll;
     r.Then(FlowEvent::ChangePosition);
     if (s.seats.turnStarts) {
-        RefreshTokenCellNo(s, board);
+        if (s.seats.movesOnlyByFlow) RefreshSeatCellNo(s, board, r.handedFrom);
+        else RefreshTokenCellNo(s, board);
         r.effects |= effect::TurnStarted;
         if ((s.seats.rollSeats >> seat & 1) && !s.b_PlayerWin[size_t(seat)])
             r.Then(FlowEvent::ComputerRoll);
@@ -50,7 +51,7 @@ inline void PassOn(MatchState& s, const BoardData& board, FlowStep& r) {
 }
 
 // Turn_Skip: passes only when none of the seat's tokens is selectable.
-inline void TurnSkip(MatchState& s, const BoardData& board, FlowStep& r) {
+TW_FLOW_INLINE void TurnSkip(MatchState& s, const BoardData& board, FlowStep& r) {
     if (!Turn_Skip(s)) return;
     r.effects |= effect::TurnSkipped;
     s.phase = TurnPhase::AwaitRoll;
@@ -66,7 +67,7 @@ void Skip(MatchState& s, const BoardData& board, FlowStep& r);
 }  // namespace flow_detail
 
 template <class Dice>
-inline void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, FlowStep& r) {
+TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, FlowStep& r) {
     // Only the header is reset: the other fields are read under their effect bits.
     r.acted = false;
     r.effects = 0;
