@@ -351,14 +351,16 @@ void ArtPulse::Start() {
 
 void ArtPulse::Update() {
     auto& e = tw::Engine::Get();
-    t_ += e.clock.deltaTime;
-    // The look changes only at whole steps; frames in between draw nothing new.
-    const float step = 1.f / std::max(1.f, stepsPerSecond);
-    const float shown = std::floor(t_ / step) * step;
+    t_ += double(e.clock.deltaTime);
+    // The look changes only at whole steps; frames in between draw nothing new. A frame
+    // that lands on a step (within rounding) shows it.
+    const double step = 1.0 / std::max(1.0, double(stepsPerSecond));
+    const double stepNo = std::floor(t_ / step + 1e-4);
+    const float shown = float(stepNo * step);
     const float wave = 0.5f + 0.5f * std::sin(shown * 2.f * 3.14159265f / std::max(0.05f, period));
     const float k = 1.f + scaleAmount * (wave * 2.f - 1.f);
     gameObject()->localScale = baseScale_ * k;
     if (auto* sp = gameObject()->Get<tw::Sprite>()) sp->color.a = baseAlpha_ * (alphaLow + (1.f - alphaLow) * wave);
     if (spinDegPerSecond != 0) gameObject()->localRotation.z = baseAngle_ + std::fmod(spinDegPerSecond * shown, 360.f);
-    e.RequestFrameAt(e.clock.time + double(shown + step - t_));
+    e.RequestFrameAt(e.clock.time + ((stepNo + 1) * step - t_));
 }

@@ -68,5 +68,5 @@ private:
     tw::Vec3 baseScale_{1, 1, 1};
     float baseAlpha_ = 1;
     float baseAngle_ = 0;
-    float t_ = 0;
+    double t_ = 0;  // seconds shown so far
 };
