@@ -107,6 +107,7 @@ SimTotals PlaySceneRange(const SimOptions& options, int first, int last) {
         if (!finished) ++sum.unfinished;
         sum.rolls += rolls;
         totalTurns += turns;
+        if (options.matchesDone) options.matchesDone->fetch_add(1, std::memory_order_relaxed);
     }
     ComputerAI::allSeatsComputer = wasAllSeats;
     return sum;

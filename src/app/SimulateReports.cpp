@@ -93,6 +93,7 @@ int DiceReport(const tw::app::DiceReportRequest& r) {
     for (int m = 0; m < matches; ++m) {
         tw::match::DiceRecord record;
         tw::opponents::PlayMatchForDice(board, players, seed * 1000003ull + uint64_t(m), record);
+        if (r.matchesDone) r.matchesDone->fetch_add(1, std::memory_order_relaxed);
         for (const tw::match::RollEntry& e : record.rolls()) {
             const size_t seat = size_t(e.seat & 3);
             ++shown[seat].faces[size_t(e.value - 1)];
@@ -103,6 +104,7 @@ int DiceReport(const tw::app::DiceReportRequest& r) {
             draws.faces[5] += e.DrawnSixesThrownAway();
         }
     }
+    if (r.matchesOver) r.matchesOver();
     for (auto& t : shown) t.Finish();
     draws.Finish();
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,8 @@ struct DiceReportRequest {
     int matches = 100;
     uint64_t seed = 1;
     bool json = false;
+    std::atomic<int>* matchesDone = nullptr;  // counted up after every match, when set
+    std::function<void()> matchesOver;        // called once the matches are played, before any output
 };
 int RunDiceReport(const DiceReportRequest& request);
 

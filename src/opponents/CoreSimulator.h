@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,9 @@ struct SimOptions {
     uint64_t seed = 1;
     int maxRollsPerMatch = 20000;     // a match still running after this many rolls counts as unfinished
     int threads = 0;                  // workers sharing the matches; 0: one per core
+    // When set, counted up after every match played (a progress display reads it). The
+    // scene engine's workers are child processes: give it memory they share (mmap).
+    std::atomic<int>* matchesDone = nullptr;
 };
 
 // Workers for `requested` (0: one per core), never more than there are matches.
