@@ -34,7 +34,7 @@ function(tw_web_executable)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFETCH=1 -sFORCE_FILESYSTEM=1
     -lidbfs.js
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
-    "-sEXPORTED_FUNCTIONS=['_main','_tw_driver_line','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_tw_driver_line','_tw_web_realtime','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','FS']"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")

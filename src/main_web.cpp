@@ -14,6 +14,9 @@
 #include "app/App.h"
 #include "platform/BrowserStorage.h"
 
+// From AppWeb.cpp.
+std::string BrowserRealTime(bool on);
+
 namespace {
 
 constexpr const char* kDataDir = "/data";
@@ -46,6 +49,15 @@ EMSCRIPTEN_KEEPALIVE void tw_web_start(int driverMode, int width, int height) {
         return;
     }
     g_app->RunBrowser(driverMode != 0);
+}
+
+// Driver mode: the clock in real time while `on` (a frame-rate measurement);
+// off answers the frames run and their work, as JSON (malloc'd; the caller frees it).
+EMSCRIPTEN_KEEPALIVE char* tw_web_realtime(int on) {
+    const std::string answer = BrowserRealTime(on != 0);
+    char* out = static_cast<char*>(std::malloc(answer.size() + 1));
+    std::memcpy(out, answer.c_str(), answer.size() + 1);
+    return out;
 }
 
 // One driver line in, its answer out (malloc'd; the caller frees it).

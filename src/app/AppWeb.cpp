@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ struct BrowserLoop {
     std::unique_ptr<tw::Renderer> shown;
     double lastMs = 0;
     uint64_t savedWrites = 0;
+    // A measurement in driver mode: the clock runs in real time for a while and
+    // each frame's work (the update and the drawing) is timed.
+    bool realTime = false;
+    int frames = 0;
+    double workMs = 0, workMaxMs = 0;
 };
 BrowserLoop g_loop;
 
@@ -36,19 +42,31 @@ void SaveIfChanged() {
     }
 }
 
+double FrameDt() {
+    const double now = emscripten_get_now();
+    double dt = (now - g_loop.lastMs) / 1000.0;
+    g_loop.lastMs = now;
+    if (dt > 0.1) dt = 0.1;  // a hidden tab must not jump the timeline
+    if (dt <= 0) dt = 1.0 / 60.0;
+    return dt;
+}
+
 void OneFrame(void*) {
     tw::Engine& e = g_loop.app->engine();
-    if (g_loop.driverMode) {
+    if (g_loop.driverMode && g_loop.realTime) {
+        const double started = emscripten_get_now();
+        e.Frame(FrameDt());
+        if (g_loop.shown) e.Draw(*g_loop.shown);
+        const double ms = emscripten_get_now() - started;
+        ++g_loop.frames;
+        g_loop.workMs += ms;
+        if (ms > g_loop.workMaxMs) g_loop.workMaxMs = ms;
+    } else if (g_loop.driverMode) {
         // The clock belongs to the driver: only show what it has stepped to.
         if (g_loop.shown) e.Draw(*g_loop.shown);
     } else {
         g_loop.window->PumpEvents();
-        const double now = emscripten_get_now();
-        double dt = (now - g_loop.lastMs) / 1000.0;
-        g_loop.lastMs = now;
-        if (dt > 0.1) dt = 0.1;  // a hidden tab must not jump the timeline
-        if (dt <= 0) dt = 1.0 / 60.0;
-        e.Frame(dt);
+        e.Frame(FrameDt());
     }
     SaveIfChanged();
 }
@@ -78,4 +96,23 @@ void App::RunBrowser(bool driverMode) {
     tw::BrowserStorage::Persist();  // the first start's fresh store
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
     emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
+}
+
+// Driver mode only: `on` lets the clock run in real time (a measurement of the
+// frame loop); turning it off answers the frames run meanwhile and their work.
+std::string BrowserRealTime(bool on) {
+    std::string answer;
+    if (!on && g_loop.realTime) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, R"({"frames":%d,"workMeanMs":%.3f,"workMaxMs":%.3f})", g_loop.frames,
+                      g_loop.frames ? g_loop.workMs / g_loop.frames : 0.0, g_loop.workMaxMs);
+        answer = buf;
+    }
+    if (on) {
+        g_loop.frames = 0;
+        g_loop.workMs = g_loop.workMaxMs = 0;
+        g_loop.lastMs = emscripten_get_now();
+    }
+    g_loop.realTime = on && g_loop.driverMode;
+    return answer.empty() ? "{}" : answer;
 }

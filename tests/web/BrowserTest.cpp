@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -245,28 +246,46 @@ protected:
         fs::create_directories(kRoot / "build-web" / "screens");
         std::ofstream(kRoot / "build-web" / "screens" / file, std::ios::binary) << png;
     }
-    // Plays seat 0 by taps (the dice, then a token the game marks as movable)
-    // until the match ends or `moves` checks have passed; true when it ended.
-    bool Play(int moves) {
-        for (int i = 0; i < moves; ++i) {
+    // The face the next roll of the seat to move is given: the exact count onto
+    // the final cell for its most advanced token when one is that close, else a
+    // six (to leave home, or to run), never a third six in a row (the dice throw
+    // that one away). A match goes by in a few hundred rolls this way.
+    static int FastFace(const json& m) {
+        const int seat = m["turn"].get<int>();
+        const int final = m["winning"].get<int>() - 1;
+        const bool sixAllowed = m["sixes"].get<int>() < 2;
+        int best = -1;
+        for (const json& t : m["tokens"])
+            if (t["seat"] == seat && t["pos"].get<int>() >= 0 && t["pos"].get<int>() < final) best = std::max(best, t["pos"].get<int>());
+        if (best >= 0 && final - best < 6) return final - best;
+        return sixAllowed ? 6 : 5;
+    }
+    // Plays seat 0 by taps (the dice, then the most advanced token the game marks
+    // as movable) while the computer plays seat 2, each roll's face queued just
+    // before it, until the match ends or `checks` looks at it have passed (a
+    // second of game time each); true when it ended. `atComputerTurn` runs once,
+    // when the computer is about to roll.
+    bool Play(int checks, const std::function<void()>& atComputerTurn = {}) {
+        bool computerSeen = false;
+        for (int i = 0; i < checks; ++i) {
             const json m = Send({{"cmd", "match"}});
             if (m["gameOver"].get<bool>()) return true;
-            if (i % 100 == 0) {
-                std::string pos;
-                for (const json& t : m["tokens"]) pos += std::to_string(t["pos"].get<int>()) + (t.value("marker", false) ? "*" : "") + " ";
-                std::printf("move %d: turn %d roll %d moving %d tokens %s\n", i, m["turn"].get<int>(),
-                            int(m["canRoll"].get<bool>()), int(m["moving"].get<bool>()), pos.c_str());
-                std::fflush(stdout);
+            const bool moving = m["moving"].get<bool>();
+            if (m["canRoll"].get<bool>() && !moving)
+                Send({{"cmd", "dice"}, {"clear", true}, {"faces", {FastFace(m)}}});
+            if (m["turn"] != 0 && m["canRoll"].get<bool>() && !moving && !computerSeen && atComputerTurn) {
+                computerSeen = true;
+                atComputerTurn();
+                continue;
             }
-            if (m["turn"] == 0 && !m["moving"].get<bool>()) {
+            if (m["turn"] == 0 && !moving) {
                 if (m["canRoll"].get<bool>()) {
                     Tap("G_Dice");
                 } else {
+                    const json* pick = nullptr;
                     for (const json& t : m["tokens"])
-                        if (t["seat"] == 0 && t.value("marker", false)) {
-                            Tap(t["name"].get<std::string>());
-                            break;
-                        }
+                        if (t["seat"] == 0 && t.value("marker", false) && (!pick || t["pos"] > (*pick)["pos"])) pick = &t;
+                    if (pick) Tap((*pick)["name"].get<std::string>());
                 }
             }
             Step(1.0);
@@ -308,16 +327,19 @@ TEST_F(BrowserGame, GuestPlaysAMatchAndFindsNameAndWalletAfterAReload) {
     Step(3);
     ASSERT_EQ(Send({{"cmd", "scene"}})["scene"], "VsComputerLudo");
     Screenshot("390x844-match.png");
-    std::vector<int> faces;
-    for (int i = 0; i < 300; ++i) faces.insert(faces.end(), {6, 5, 6, 4});
-    Send({{"cmd", "dice"}, {"faces", faces}});
-    // As many turns as the test's time allows (the browser runs the game far
-    // slower than the headless build); the whole match is played headless.
-    if (Play(60)) {
-        Step(3);
-        Screenshot("390x844-result.png");
-    }
-    Screenshot("390x844-played.png");
+    // The frame rate while the computer's roll and move animate in real time.
+    json frames;
+    const bool ended = Play(700, [&] { frames = Send({{"cmd", "fps"}, {"seconds", 4}}); });
+    ASSERT_TRUE(ended) << "the match did not end; page log:\n" << server_->log();
+    ASSERT_TRUE(frames.is_object());
+    std::printf("frames: %s\n", frames.dump().c_str());
+    RecordProperty("fps", std::to_string(frames.value("fps", 0.0)));
+    EXPECT_GT(frames["gameFrames"].get<int>(), 0) << "the game ran no frames of its own";
+    Step(3);
+    Screenshot("390x844-result.png");
+    const json result = Send({{"cmd", "match"}});
+    EXPECT_TRUE(result["gameOver"].get<bool>());
+    EXPECT_FALSE(result["order"].empty()) << result.dump();
     Send({{"cmd", "set_pref"}, {"key", "coins"}, {"value", 1234}});
 
     const json before = Send({{"cmd", "prefs"}});
