@@ -163,7 +163,8 @@ mkdir -p "$PREFIX/include/curl"; cp -u "$curl_h"/*.h "$PREFIX/include/curl/"
 
 # This emscripten's C++ library has coroutines only under std::experimental;
 # the compiler accepts them under std when the names are there.
-cat >"$PREFIX/include/coroutine" <<'HDR'
+# (Written only when it changes, so a rebuild does not recompile every file.)
+cat >"$WEB/deps/coroutine.new" <<'HDR'
 #pragma once
 #include <experimental/coroutine>
 namespace std {
@@ -174,6 +175,7 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace std
 HDR
+cmp -s "$WEB/deps/coroutine.new" "$PREFIX/include/coroutine" || cp "$WEB/deps/coroutine.new" "$PREFIX/include/coroutine"
 
 # ---- the game ----
 emcmake cmake -S "$ROOT" -B "$WEB/game" -DCMAKE_BUILD_TYPE=Release -DTW_WEB_PREFIX="$PREFIX" \

@@ -363,6 +363,16 @@ TEST_F(BrowserGame, PortraitPhoneSizeOfTheReferenceCanvas) {
     Tap("P_CompBoardSelection/OnClickPlay");
     Step(3);
     Screenshot("1080x1920-match.png");
+    // The result screen from a set-up a roll before the end: seat 0's last token
+    // one cell short of the final one.
+    Send({{"cmd", "set_tokens"},
+          {"tokens", {{"BlueToken0", 56}, {"BlueToken1", 56}, {"BlueToken2", 56}, {"BlueToken3", 55}}},
+          {"records", {2, 0, 0, 0}}});
+    Send({{"cmd", "dice"}, {"clear", true}, {"faces", {1}}});
+    Tap("G_Dice");
+    Step(4);
+    EXPECT_TRUE(Send({{"cmd", "match"}})["gameOver"].get<bool>());
+    Screenshot("1080x1920-result.png");
 }
 
 }  // namespace
