@@ -41,12 +41,45 @@ struct Partial {
 void AddStruck(Mix& mix, double start, double hz, double length, double amp, double decay,
                std::initializer_list<Partial> partials, double attack = 0.004, double pitchDrop = 0.0) {
     const size_t first = Samples(start), count = Samples(length), fade = std::min(count, Samples(0.012));
+    if (pitchDrop == 0.0) {
+        // Without a glide every curve is a fixed factor or rotation per sample:
+        // the same tone as calling exp and sin at each sample (the music alone
+        // has millions of them), several times faster.
+        struct Voice {
+            double gain, cosStep, sinStep, re, im, fall, fallStep;
+        };
+        std::vector<Voice> voices;
+        for (const Partial& part : partials) {
+            const double step = kTwoPi * hz * part.ratio / kRate;
+            // The phase is one step in at the first sample, as below.
+            voices.push_back({part.gain, std::cos(step), std::sin(step), std::cos(step), std::sin(step), 1.0,
+                              std::exp(-(part.ratio - 1.0) / (decay * 4.0) / kRate)});
+        }
+        const double envStep = std::exp(-1.0 / (decay * kRate));
+        double envFall = 1.0;
+        for (size_t k = 0; k < count; ++k) {
+            const double t = double(k) / kRate;
+            double env = amp * std::min(1.0, t / attack) * envFall;
+            if (k + fade >= count) env *= double(count - k) / double(fade);
+            double v = 0;
+            for (Voice& p : voices) {
+                v += p.gain * p.im * p.fall;
+                p.fall *= p.fallStep;
+                const double re = p.re * p.cosStep - p.im * p.sinStep;
+                p.im = p.re * p.sinStep + p.im * p.cosStep;
+                p.re = re;
+            }
+            mix.Add(first + k, env * v);
+            envFall *= envStep;
+        }
+        return;
+    }
     std::vector<double> phase(partials.size(), 0.0);
     for (size_t k = 0; k < count; ++k) {
         const double t = double(k) / kRate;
         double env = amp * std::min(1.0, t / attack) * std::exp(-t / decay);
         if (k + fade >= count) env *= double(count - k) / double(fade);
-        // Optional downward glide (drums, thuds): frequency falls towards hz.
+        // Downward glide (drums, thuds): frequency falls towards hz.
         const double glide = 1.0 + pitchDrop * std::exp(-t / 0.04);
         double v = 0;
         size_t p = 0;
@@ -60,19 +93,34 @@ void AddStruck(Mix& mix, double start, double hz, double length, double amp, dou
 }
 
 // A held tone with slow swell and release: the music's chord pad. Two slightly
-// detuned voices give it some width.
+// detuned voices give it some width; each voice's second and third harmonics
+// come from its fundamental's sine and cosine, turned one step a sample.
 void AddPad(Mix& mix, double start, double hz, double hold, double release, double amp) {
     const double attack = 0.45;
     const size_t first = Samples(start), count = Samples(hold + release);
+    struct Voice {
+        double cosStep, sinStep, re = 1.0, im = 0.0;
+    };
+    Voice voices[2];
+    const double detunes[2] = {0.9985, 1.0015};
+    for (int i = 0; i < 2; ++i) {
+        const double step = kTwoPi * hz * detunes[i] / kRate;
+        voices[i].cosStep = std::cos(step);
+        voices[i].sinStep = std::sin(step);
+    }
     for (size_t k = 0; k < count; ++k) {
         const double t = double(k) / kRate;
         double env = amp * std::min(1.0, t / attack);
         if (t > hold) env *= std::max(0.0, 1.0 - (t - hold) / release);
         env *= env > 0 ? 1.0 : 0.0;
         double v = 0;
-        for (double detune : {0.9985, 1.0015}) {
-            const double f = hz * detune;
-            v += std::sin(kTwoPi * f * t) + 0.22 * std::sin(kTwoPi * 2 * f * t) + 0.06 * std::sin(kTwoPi * 3 * f * t);
+        for (Voice& w : voices) {
+            const double s1 = w.im, c1 = w.re;
+            const double s2 = 2.0 * s1 * c1, s3 = s1 * (3.0 - 4.0 * s1 * s1);
+            v += s1 + 0.22 * s2 + 0.06 * s3;
+            const double re = w.re * w.cosStep - w.im * w.sinStep;
+            w.im = w.re * w.sinStep + w.im * w.cosStep;
+            w.re = re;
         }
         mix.Add(first + k, env * 0.5 * v);
     }
