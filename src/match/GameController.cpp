@@ -49,15 +49,36 @@ public:
     std::deque<int> faces;
 };
 
+// Where the queue is, found once per engine: every roll asks for it, and a search of
+// the whole hierarchy for an object that is usually not there costs more than the roll.
+struct DiceQueueSpot {
+    std::weak_ptr<int> engine;  // the life of the engine's long-lived root
+    std::weak_ptr<int> life;    // the queue object's life
+    QueuedDiceFaces* queue = nullptr;
+};
+
 QueuedDiceFaces* DiceQueue(bool create) {
     if (!tw::Engine::Exists()) return nullptr;
     auto& e = tw::Engine::Get();
-    if (tw::GameObject* o = e.Find("MatchDiceQueue"))
-        if (auto* q = o->Get<QueuedDiceFaces>()) return q;
+    static DiceQueueSpot spot;
+    if (spot.engine.expired()) {
+        // Another engine (or the first): look it up there once.
+        spot = {};
+        spot.engine = tw::ObjectLife(e.persistentScene()->root());
+        if (tw::GameObject* o = e.Find("MatchDiceQueue"))
+            if (auto* q = o->Get<QueuedDiceFaces>()) {
+                spot.queue = q;
+                spot.life = tw::ObjectLife(o);
+            }
+    }
+    if (spot.queue && !spot.life.expired()) return spot.queue;
+    spot.queue = nullptr;
     if (!create || !e.activeScene()) return nullptr;
     tw::GameObject* o = e.activeScene()->Create("MatchDiceQueue");
     auto* q = o->Add<QueuedDiceFaces>();
     e.DontDestroyOnLoad(o);
+    spot.queue = q;
+    spot.life = tw::ObjectLife(o);
     return q;
 }
 

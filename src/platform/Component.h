@@ -24,11 +24,13 @@ public:
     // False for components with no Start, Update or LateUpdate (pictures, texts,
     // buttons), so frames skip them entirely.
     bool runsEveryFrame = true;
-    // Whether this component's class has its own Start, Update or LateUpdate
-    // (known from its type when it was added); components without any are left
-    // out of frames.
-    bool HasFrameHooks() const { return runsEveryFrame && declaresFrameHooks_; }
-    void SetDeclaresFrameHooks(bool declares) { declaresFrameHooks_ = declares; }
+    // Which of Start, Update and LateUpdate this component's class has of its own
+    // (known from its type when it was added). Frames visit a component only for the
+    // hooks it has, and leave out for good one whose only hook is Start once it ran.
+    enum Hook : unsigned { kStartHook = 1, kUpdateHook = 2, kLateHook = 4, kAllHooks = 7 };
+    bool HasFrameHooks() const { return runsEveryFrame && ownHooks_ != 0; }
+    bool HasHook(Hook h) const { return runsEveryFrame && (ownHooks_ & h) != 0; }
+    void SetOwnHooks(unsigned hooks) { ownHooks_ = hooks & kAllHooks; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -63,7 +65,12 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
-    bool declaresFrameHooks_ = true;  // components built outside GameObject::Add keep every hook
+    unsigned ownHooks_ = kAllHooks;  // components built outside GameObject::Add keep every hook
+    // Whether this component is among its object's (and every ancestor's) count of
+    // components that frames still visit.
+    bool counted_ = false;
+    // Frames still need to visit it: for Update or LateUpdate, or for a Start to come.
+    bool Visited() const { return HasFrameHooks() && ((ownHooks_ & (kUpdateHook | kLateHook)) != 0 || !started_); }
 };
 
 }  // namespace tw

@@ -112,11 +112,39 @@ GameObject* Engine::Find(const std::string& path) const {
 
 Camera* Engine::mainCamera() const { return scene_ ? scene_->mainCamera : nullptr; }
 
-void Engine::CollectComponents(GameObject* root, std::vector<Component*>& out) const {
-    if (!root->activeSelf() || root->destroyed()) return;
-    for (auto& c : root->components_)
-        if (c->HasFrameHooks()) out.push_back(c.get());
-    for (auto& ch : root->children_) CollectComponents(ch.get(), out);
+void Engine::CollectComponents(GameObject* root) {
+    // Subtrees with nothing to visit are not walked at all; hidden ones are, so that
+    // showing them again needs no walk.
+    if (root->destroyed() || root->visited_ == 0) return;
+    for (auto& c : root->components_) {
+        if (!c->counted_) continue;
+        if (!c->started_) allStart_.push_back(c.get());
+        if (c->HasHook(Component::kUpdateHook)) allUpdate_.push_back(c.get());
+        if (c->HasHook(Component::kLateHook)) allLate_.push_back(c.get());
+    }
+    for (auto& ch : root->children_) CollectComponents(ch.get());
+}
+
+void Engine::RefreshFrameLists() {
+    if (collectedVersion_ != GameObject::hierarchyVersion) {
+        allStart_.clear();
+        allUpdate_.clear();
+        allLate_.clear();
+        CollectComponents(persistent_->root());
+        CollectComponents(scene_->root());
+        collectedVersion_ = GameObject::hierarchyVersion;
+    }
+    if (frameListsVersion_ == collectedVersion_ && frameActivityVersion_ == GameObject::activityVersion) return;
+    auto active = [](const std::vector<Component*>& all, std::vector<Component*>& out) {
+        out.clear();
+        for (Component* c : all)
+            if (c->owner_->live_) out.push_back(c);
+    };
+    active(allStart_, startList_);
+    active(allUpdate_, updateList_);
+    active(allLate_, lateList_);
+    frameListsVersion_ = collectedVersion_;
+    frameActivityVersion_ = GameObject::activityVersion;
 }
 
 void Engine::PurgeDestroyed(GameObject* root) {
@@ -155,27 +183,24 @@ void Engine::Frame(double dt) {
     DeliverInput();
 
     // 3. Start, then Update
-    // The active components in hierarchy order, collected again only after the
-    // hierarchy changed.
-    if (frameComponentsVersion_ != GameObject::hierarchyVersion) {
-        frameComponents_.clear();
-        CollectComponents(persistent_->root(), frameComponents_);
-        CollectComponents(scene_->root(), frameComponents_);
-        frameComponentsVersion_ = GameObject::hierarchyVersion;
+    // The active components in hierarchy order as they stand now; components added
+    // or shown during the frame join from the next one.
+    RefreshFrameLists();
+    auto live = [](const Component* c) { return c->life_ && c->enabled && c->owner_->live_; };
+    if (!startList_.empty()) {
+        for (Component* c : startList_)
+            if (!c->started_ && live(c)) {
+                c->started_ = true;
+                c->Start();
+                // Nothing more to do for it on later frames.
+                if (c->life_ && !c->HasHook(Component::kUpdateHook) && !c->HasHook(Component::kLateHook))
+                    c->owner_->Unvisit(c);
+            }
+        // Started ones leave the lists (a destroyed one is gone from them before it is freed).
+        auto gone = [](const Component* c) { return c->started_ || !c->life_; };
+        if (std::erase_if(startList_, gone) > 0) std::erase_if(allStart_, gone);
     }
-    const std::vector<Component*>& comps = frameComponents_;
-    // While nothing in the hierarchy changed since the collection, every collected
-    // component is still active; only then is the parent walk needed.
-    // While nothing in the hierarchy changed since the collection, every collected
-    // component is still active; only then is the parent walk needed.
-    const unsigned long long collected = GameObject::hierarchyVersion;
-    auto live = [&](Component* c) {
-        if (!c->life_ || !c->enabled) return false;
-        return GameObject::hierarchyVersion == collected || c->IsActiveAndEnabled();
-    };
-    for (Component* c : comps)
-        if (!c->started_ && live(c)) { c->started_ = true; c->Start(); }
-    for (Component* c : comps)
+    for (Component* c : updateList_)
         if (c->started_ && live(c)) c->Update();
 
     // 4. waiting routines
@@ -185,7 +210,7 @@ void Engine::Frame(double dt) {
     // 6. tweens and their completions
     tweens.Advance(clock.time);
     // 7. late hooks
-    for (Component* c : comps)
+    for (Component* c : lateList_)
         if (c->started_ && live(c)) c->LateUpdate();
 
     // 8. draw (only a picture that differs from the one shown), end-of-frame waits

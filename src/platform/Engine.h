@@ -142,7 +142,9 @@ private:
     friend class GameObject;
     void DeliverInput();
     void PerformLoad(const std::string& name);
-    void CollectComponents(GameObject* root, std::vector<Component*>& out) const;
+    // Every component frames visit, shown or hidden, in hierarchy order, one list per hook.
+    void CollectComponents(GameObject* root);
+    void RefreshFrameLists();
     void FlushAwake(GameObject* root);
     void DestroyScene(std::unique_ptr<Scene>& s);
     void PurgeDestroyed(GameObject* root);
@@ -158,8 +160,12 @@ private:
     double frameWantedAt_ = std::numeric_limits<double>::infinity();
     long long framesDrawn_ = 0;
 
-    std::vector<Component*> frameComponents_;
-    unsigned long long frameComponentsVersion_ = ~0ull;
+    // Collected again only after a change of the hierarchy that touches a visited
+    // component; the frame's lists (the active ones of those) after any change of activity.
+    std::vector<Component*> allStart_, allUpdate_, allLate_;
+    std::vector<Component*> startList_, updateList_, lateList_;
+    unsigned long long collectedVersion_ = ~0ull;
+    unsigned long long frameListsVersion_ = ~0ull, frameActivityVersion_ = ~0ull;
     bool headless_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;

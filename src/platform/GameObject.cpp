@@ -11,6 +11,7 @@ namespace tw {
 std::weak_ptr<int> ObjectLife(const GameObject* o) { return o->life_; }
 
 unsigned long long GameObject::hierarchyVersion = 0;
+unsigned long long GameObject::activityVersion = 0;
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
@@ -21,7 +22,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::AddChild(std::string childName) {
-    ++hierarchyVersion;
+    // A new child holds no component yet: what frames visit is unchanged.
     auto child = std::make_unique<GameObject>(std::move(childName));
     child->parent_ = this;
     child->live_ = live_;
@@ -45,7 +46,13 @@ void GameObject::SetSceneRecursive(Scene* s) {
 void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     if (!newParent && scene_) newParent = scene_->root();
     if (!parent_ || !newParent || newParent == this) return;
-    ++hierarchyVersion;
+    if (newParent == parent_ && parent_->children_.back().get() == this) {
+        // Already the last child there: the move changes nothing but rounding.
+        if (keepWorld) SetPosition(position());
+        return;
+    }
+    // Only a move that carries components frames visit changes their order.
+    if (visited_ > 0) ++hierarchyVersion;
     const Vec3 world = position();
     const bool wasActive = activeInHierarchy();
     std::unique_ptr<GameObject> self;
@@ -57,7 +64,10 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
             break;
         }
     if (!self) return;
+    const int carried = visited_;
+    if (carried) parent_->AddVisited(-carried);
     parent_ = newParent;
+    if (carried) newParent->AddVisited(carried);
     newParent->children_.push_back(std::move(self));
     RefreshLive();
     if (newParent->scene_ != scene_) SetSceneRecursive(newParent->scene_);
@@ -105,9 +115,19 @@ void GameObject::RefreshLive() {
     for (auto& c : children_) c->RefreshLive();
 }
 
+void GameObject::AddVisited(int n) {
+    for (GameObject* o = this; o; o = o->parent_) o->visited_ += n;
+}
+
+void GameObject::Unvisit(Component* c) {
+    if (!c->counted_) return;
+    c->counted_ = false;
+    AddVisited(-1);
+}
+
 void GameObject::SetActive(bool on) {
     if (active_ == on) return;
-    ++hierarchyVersion;
+    if (visited_ > 0) ++activityVersion;
     const bool was = activeInHierarchy();
     active_ = on;
     RefreshLive();
@@ -136,10 +156,15 @@ void GameObject::NotifyActivation(bool nowActive) {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
-    ++hierarchyVersion;
+    found_.clear();  // a type that had no component may have one now
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    if (raw->Visited() && !destroyed_) {
+        ++hierarchyVersion;
+        raw->counted_ = true;
+        AddVisited(1);
+    }
     if (scene_ && scene_->building()) return;  // woken when the design is complete
     if (activeInHierarchy()) {
         raw->awoken_ = true;
@@ -202,6 +227,7 @@ void GameObject::MarkDestroyed() {
     for (auto& c : components_) {
         if (c->awoken_) c->OnDestroy();
         c->life_.reset();
+        Unvisit(c.get());
     }
     destroyed_ = true;
     live_ = false;

@@ -14,6 +14,14 @@ namespace tw {
 
 class Scene;
 
+namespace detail {
+// One address per component type: the key of an object's lookups by type.
+template <class T>
+struct TypeKey {
+    static constexpr char id = 0;
+};
+}  // namespace detail
+
 // A scene object: name, parent and children, active flag, local transform and
 // components. Objects under a Canvas live in canvas units (the 1080x1920 reference
 // screen); all others in world units under the scene's camera.
@@ -66,20 +74,28 @@ public:
     T* Add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        // A class that declares none of the per-frame hooks itself (nor does a base
-        // between it and Component) keeps the base's types for them: never visit it.
-        constexpr bool ownHooks = !std::is_same_v<decltype(&T::Start), void (Component::*)()> ||
-                                  !std::is_same_v<decltype(&T::Update), void (Component::*)()> ||
-                                  !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-        raw->SetDeclaresFrameHooks(ownHooks);
+        // A hook the class (or a base between it and Component) does not declare keeps
+        // the base's member type: frames never visit the component for it.
+        using Base = void (Component::*)();
+        constexpr unsigned hooks = (std::is_same_v<decltype(&T::Start), Base> ? 0u : unsigned(Component::kStartHook)) |
+                                   (std::is_same_v<decltype(&T::Update), Base> ? 0u : unsigned(Component::kUpdateHook)) |
+                                   (std::is_same_v<decltype(&T::LateUpdate), Base> ? 0u : unsigned(Component::kLateHook));
+        raw->SetOwnHooks(hooks);
         AttachComponent(std::move(c));
         return raw;
     }
+    // The first component of type T (or derived from it). Each type's answer is kept
+    // until the next component is added, so hooks may ask every frame at no cost.
     template <class T>
     T* Get() const {
+        const void* key = &detail::TypeKey<T>::id;
+        for (const Found& f : found_)
+            if (f.key == key) return static_cast<T*>(f.component);
+        T* hit = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((hit = dynamic_cast<T*>(c.get()))) break;
+        found_.push_back({key, hit});
+        return hit;
     }
     template <class T>
     T* GetInParents() const {
@@ -95,9 +111,13 @@ public:
 
     Scene* scene() const { return scene_; }
 
-    // Bumped by every change of the hierarchy or of activity, so a frame can tell
-    // whether what it collected is still current.
+    // Bumped by every change of the hierarchy that touches a component frames visit
+    // (added, moved, destroyed), so a frame can tell whether its lists are current...
     static unsigned long long hierarchyVersion;
+    // ...and by every change of activity above such a component.
+    static unsigned long long activityVersion;
+    // Components in this object and below that frames visit (destroyed objects count none).
+    int visitedBelow() const { return visited_; }
     bool persistent() const { return persistent_; }
 
 private:
@@ -108,15 +128,25 @@ private:
     void NotifyActivation(bool nowActive);
     void MarkDestroyed();
     void RefreshLive();
+    // Adds `n` to the visited count of this object and every ancestor.
+    void AddVisited(int n);
+    // A component of this object stopped needing frames (its Start has run).
+    void Unvisit(Component* c);
 
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Found {
+        const void* key;
+        void* component;  // the T* itself, or null
+    };
+    mutable std::vector<Found> found_;
     bool active_ = true;
     bool destroyed_ = false;
     bool live_ = true;  // active and not destroyed, with every parent
     bool persistent_ = false;
+    int visited_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     friend std::weak_ptr<int> ObjectLife(const GameObject* o);
 };

@@ -254,7 +254,10 @@ void PreferencesStore::Close() {
 void PreferencesStore::FinalizeStatements() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
-    select_ = upsert_ = nullptr;
+    sqlite3_finalize(dataVersion_);
+    select_ = upsert_ = dataVersion_ = nullptr;
+    rows_.clear();
+    seenVersion_ = -1;
 }
 
 bool PreferencesStore::Open(const fs::path& dataDir, CredentialStore::Mode credentials) {
@@ -276,6 +279,7 @@ bool PreferencesStore::Open(const fs::path& dataDir, CredentialStore::Mode crede
         OpenMemory("the preferences file cannot be used", false);
     }
     MoveCredentialRowsOut();
+    rows_.clear();
     return storage_ == Storage::File;
 }
 
@@ -435,7 +439,62 @@ bool PreferencesStore::PrepareStatements() {
            sqlite3_prepare_v3(db_,
                               "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                               "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                              -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
+                              -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_, nullptr) ==
+               SQLITE_OK;
+}
+
+void PreferencesStore::CheckOtherWriters() const {
+    // A store in memory is this connection's alone.
+    if (storage_ != Storage::File) return;
+    int64_t version = -1;
+    if (dataVersion_) {
+        sqlite3_reset(dataVersion_);
+        if (sqlite3_step(dataVersion_) == SQLITE_ROW) version = sqlite3_column_int64(dataVersion_, 0);
+        sqlite3_reset(dataVersion_);
+    }
+    // Unknown (the file is locked, say): read from the file until it is known again.
+    if (version < 0 || version != seenVersion_) rows_.clear();
+    seenVersion_ = version;
+}
+
+bool PreferencesStore::Lookup(std::string_view key, const Row*& row) const {
+    CheckOtherWriters();
+    if (auto it = rows_.find(key); it != rows_.end()) {
+        row = &it->second;
+        return true;
+    }
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    Row r;
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        r.present = true;
+        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        r.hasKind = kind != nullptr;
+        if (kind) r.kind = kind;
+        r.type = sqlite3_column_type(select_, 1);
+        if (r.type == SQLITE_INTEGER) {
+            r.integer = sqlite3_column_int64(select_, 1);
+        } else if (r.type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+            r.text.assign(text ? text : "", size_t(sqlite3_column_bytes(select_, 1)));
+        }
+    } else if (rc != SQLITE_DONE) {
+        ReportOnce(key, "preferences: cannot read \"" + std::string(key) + "\": " + ErrorText(db_));
+        sqlite3_reset(select_);
+        return false;
+    }
+    sqlite3_reset(select_);
+    // Kept only while the version it was read under is known.
+    if (storage_ != Storage::File || seenVersion_ >= 0) {
+        auto [it, added] = rows_.insert_or_assign(std::string(key), std::move(r));
+        row = &it->second;
+        return true;
+    }
+    unkept_ = std::move(r);
+    row = &unkept_;
+    return true;
 }
 
 // Credentials never belong in the database. Should a row of one be found (an
@@ -484,28 +543,18 @@ int32_t PreferencesStore::GetInt(std::string_view key, int32_t def) const {
         return def;
     }
     if (!select_) return def;
-    sqlite3_reset(select_);
-    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    int32_t out = def;
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-        const bool isIntKind = kind && kIntKind == kind;
-        const bool isInteger = sqlite3_column_type(select_, 1) == SQLITE_INTEGER;
-        const sqlite3_int64 value = sqlite3_column_int64(select_, 1);
-        if (isIntKind && isInteger && value >= INT32_MIN && value <= INT32_MAX) {
-            out = int32_t(value);
-        } else {
-            const std::string what = !isIntKind ? "holds a " + std::string(kind ? kind : "value of no kind")
-                                                : "holds a value that is not a 32-bit integer";
-            ReportOnce(key, "preferences: \"" + std::string(key) + "\" " + what + ", read as an integer; using " +
-                                std::to_string(def) + " and keeping the stored value");
-        }
-    } else if (rc != SQLITE_DONE) {
-        ReportOnce(key, "preferences: cannot read \"" + std::string(key) + "\": " + ErrorText(db_));
-    }
-    sqlite3_reset(select_);
-    return out;
+    const Row* row = nullptr;
+    if (!Lookup(key, row) || !row->present) return def;
+    const char* kind = row->hasKind ? row->kind.c_str() : nullptr;
+    const bool isIntKind = kind && kIntKind == kind;
+    const bool isInteger = row->type == SQLITE_INTEGER;
+    const int64_t value = row->integer;
+    if (isIntKind && isInteger && value >= INT32_MIN && value <= INT32_MAX) return int32_t(value);
+    const std::string what = !isIntKind ? "holds a " + std::string(kind ? kind : "value of no kind")
+                                        : "holds a value that is not a 32-bit integer";
+    ReportOnce(key, "preferences: \"" + std::string(key) + "\" " + what + ", read as an integer; using " +
+                        std::to_string(def) + " and keeping the stored value");
+    return def;
 }
 
 std::string PreferencesStore::GetString(std::string_view key, std::string_view def) const {
@@ -514,25 +563,14 @@ std::string PreferencesStore::GetString(std::string_view key, std::string_view d
         return value.empty() ? std::string(def) : value;
     }
     if (!select_) return std::string(def);
-    sqlite3_reset(select_);
-    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    std::string out(def);
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-        if (kind && kTextKind == kind && sqlite3_column_type(select_, 1) == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
-            out.assign(text ? text : "", size_t(sqlite3_column_bytes(select_, 1)));
-        } else {
-            ReportOnce(key, "preferences: \"" + std::string(key) + "\" holds " +
-                                (kind && kIntKind == kind ? "an integer" : "a value that is not a text") +
-                                ", read as a text; using the default and keeping the stored value");
-        }
-    } else if (rc != SQLITE_DONE) {
-        ReportOnce(key, "preferences: cannot read \"" + std::string(key) + "\": " + ErrorText(db_));
-    }
-    sqlite3_reset(select_);
-    return out;
+    const Row* row = nullptr;
+    if (!Lookup(key, row) || !row->present) return std::string(def);
+    const char* kind = row->hasKind ? row->kind.c_str() : nullptr;
+    if (kind && kTextKind == kind && row->type == SQLITE_TEXT) return row->text;
+    ReportOnce(key, "preferences: \"" + std::string(key) + "\" holds " +
+                        (kind && kIntKind == kind ? "an integer" : "a value that is not a text") +
+                        ", read as a text; using the default and keeping the stored value");
+    return std::string(def);
 }
 
 bool PreferencesStore::WriteRow(std::string_view key, bool isInt, int32_t intValue, std::string_view text) {
@@ -550,9 +588,20 @@ bool PreferencesStore::WriteRow(std::string_view key, bool isInt, int32_t intVal
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     if (rc != SQLITE_DONE) {
+        rows_.erase(std::string(key));  // read again from the file
         Log::Write("preferences: cannot store \"" + std::string(key) + "\": " + ErrorText(db_));
         return lastWriteOk_ = false;
     }
+    // What the file holds now. Another connection's write just before ours would
+    // have emptied the memory at the next read anyway; our own does not count.
+    Row written;
+    written.present = true;
+    written.hasKind = true;
+    written.kind = std::string(kind);
+    written.type = isInt ? SQLITE_INTEGER : SQLITE_TEXT;
+    written.integer = intValue;
+    if (!isInt) written.text = std::string(text);
+    rows_.insert_or_assign(std::string(key), std::move(written));
     reported_.erase(std::string(key));  // a fresh value deserves a fresh report if it goes bad
     lastWriteOk_ = true;
     if (storage_ == Storage::File) NoteDataWritten();
@@ -572,11 +621,8 @@ bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
 bool PreferencesStore::HasKey(std::string_view key) const {
     if (IsCredentialKey(key)) return !credentials_.Get(key).empty();
     if (!select_) return false;
-    sqlite3_reset(select_);
-    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(select_) == SQLITE_ROW;
-    sqlite3_reset(select_);
-    return found;
+    const Row* row = nullptr;
+    return Lookup(key, row) && row->present;
 }
 
 std::vector<PreferencesStore::Entry> PreferencesStore::Entries() const {

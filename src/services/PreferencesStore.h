@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "services/CredentialStore.h"
@@ -34,6 +36,9 @@ struct SalvagedRow {
 // aside; an unwritable directory falls back to memory; a value of the wrong
 // kind reads as the caller's default. Each of these writes one log line. The
 // file is readable by the player alone.
+// Reads are answered from memory once a key has been read or written; another
+// connection's write to the file (a second window, a tool) empties that memory
+// before the next read, so every read still sees the file as it is.
 // Main thread only.
 class PreferencesStore {
 public:
@@ -99,9 +104,29 @@ private:
     bool RestoreSalvaged();
     std::string SalvageNote(bool restored);
 
+    // One key's row as the database holds it (or its absence).
+    struct Row {
+        bool present = false;
+        bool hasKind = false;  // the kind column holds something
+        std::string kind;
+        int type = 0;  // the engine's storage class of the value
+        int64_t integer = 0;
+        std::string text;
+    };
+    // The row of `key`, from memory when nothing changed the file since it was read;
+    // false when the database could not be read (already logged).
+    bool Lookup(std::string_view key, const Row*& row) const;
+    // Empties the memory when another connection has written since the last read.
+    void CheckOtherWriters() const;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* dataVersion_ = nullptr;  // changes when another connection commits
     Storage storage_ = Storage::Closed;
     std::filesystem::path dataDir_;
     std::filesystem::path filePath_;
@@ -110,6 +135,9 @@ private:
     std::vector<SalvagedRow> salvaged_;  // read from a damaged file, not yet in the fresh store
     std::string damage_;                 // the log line of a file moved aside, finished once the fresh store is up
     mutable std::set<std::string, std::less<>> reported_;  // keys already logged for a bad value
+    mutable std::unordered_map<std::string, Row, KeyHash, std::equal_to<>> rows_;  // rows read or written
+    mutable int64_t seenVersion_ = -1;  // the file's data version the memory was read under
+    mutable Row unkept_;                 // a row read while that version is unknown
 };
 
 }  // namespace tw

@@ -357,5 +357,70 @@ TEST(PreferencesStore, AnEmptyDataDirectoryMeansMemoryOnly) {
     EXPECT_TRUE(wroteNothing);
 }
 
+// Reads come from memory, yet another connection's write to the file (a second
+// window, a tool) shows at the very next read, whatever was read or written before.
+TEST(PreferencesStore, AnotherConnectionsWriteShowsAtTheNextRead) {
+    struct Case {
+        const char* name;
+        const char* otherSql;  // run by the other connection after the first reads
+        int32_t coins;         // GetInt("coins", -1) afterwards
+        const char* text;      // GetString("coins", "none") afterwards
+        bool hasFresh;         // HasKey("fresh") afterwards
+    };
+    const Case cases[] = {
+        {"value changed", "UPDATE prefs SET value = 9 WHERE key = 'coins'", 9, "none", false},
+        {"row deleted", "DELETE FROM prefs WHERE key = 'coins'", -1, "none", false},
+        {"kind changed", "UPDATE prefs SET kind = 'text', value = 'many' WHERE key = 'coins'", -1, "many", false},
+        {"key read as absent added", "INSERT INTO prefs VALUES ('fresh', 'int', 1)", 5, "none", true},
+        {"nothing written", "SELECT 1", 5, "none", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PreferencesStore prefs;
+        ASSERT_TRUE(prefs.Open(dir.path(), kFileOnly));
+        ASSERT_TRUE(prefs.SetInt("coins", 5));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(prefs.GetInt("coins", -1), 5);
+            EXPECT_FALSE(prefs.HasKey("fresh"));
+        }
+        RawDb other(dir / PreferencesStore::kFileName);
+        other.Exec(c.otherSql);
+        EXPECT_EQ(prefs.GetInt("coins", -1), c.coins);
+        EXPECT_EQ(prefs.GetString("coins", "none"), c.text);
+        EXPECT_EQ(prefs.HasKey("fresh"), c.hasFresh);
+    }
+}
+
+// Two stores on one file, as two windows would have: each sees the other's writes,
+// also just after writing itself.
+TEST(PreferencesStore, TwoStoresOnOneFileSeeEachOthersWrites) {
+    TempDir dir;
+    PreferencesStore a, b;
+    ASSERT_TRUE(a.Open(dir.path(), kFileOnly));
+    ASSERT_TRUE(b.Open(dir.path(), kFileOnly));
+    ASSERT_TRUE(a.SetInt("coins", 5));
+    ASSERT_TRUE(a.SetString("User_Name_String", "Ann"));
+    EXPECT_EQ(b.GetInt("coins"), 5);
+    EXPECT_EQ(a.GetString("User_Name_String"), "Ann");
+    ASSERT_TRUE(b.SetInt("coins", 6));
+    ASSERT_TRUE(b.SetString("User_Name_String", "Bo"));
+    ASSERT_TRUE(a.SetInt("LUDO", 1));  // a's own write comes after b's
+    EXPECT_EQ(a.GetInt("coins"), 6);
+    EXPECT_EQ(a.GetString("User_Name_String"), "Bo");
+    EXPECT_EQ(a.GetInt("LUDO"), 1);
+    EXPECT_EQ(b.GetInt("LUDO"), 1);
+    ASSERT_TRUE(a.SetInt("coins", 7));
+    EXPECT_EQ(b.GetInt("coins"), 7);
+    EXPECT_EQ(a.GetInt("coins"), 7);
+    // And what each wrote is in the file for a third reader.
+    a.Close();
+    b.Close();
+    PreferencesStore later;
+    ASSERT_TRUE(later.Open(dir.path(), kFileOnly));
+    EXPECT_EQ(later.GetInt("coins"), 7);
+    EXPECT_EQ(later.GetString("User_Name_String"), "Bo");
+}
+
 }  // namespace
 }  // namespace tw::test
