@@ -228,6 +228,7 @@ void GameController::CreateTokens() {
 
             o->SetParent(Holder(seat), true);
             TokenLists[size_t(seat)].push_back(tc);
+            tokenSprites_[size_t(seat)].push_back(sp);
             o->name = std::string(kSeatWord[seat]) + "Token" + std::to_string(i);
             tc->Token_Home_Position = uint8_t(i + 1);
             const tw::match::Vec2 spot = rules::kHomeSpots[size_t(i)];
@@ -560,13 +561,15 @@ void GameController::Update() {
     for (int seat = 0; seat < 4; ++seat) {
         if (!SeatInPlay(seat)) continue;
         const int order = seat == i_TurnNo ? 4 : 3;
-        for (TokenController* t : TokenLists[size_t(seat)])
-            if (auto* sp = t->gameObject()->Get<tw::Sprite>()) {
-                sp->order = order;
-                // A finished token never moves again; on the small boards it reaches over
-                // the neighbouring cell, so it lets touches through to the token there.
-                sp->raycastTarget = t->TokenPositionValue != Winning_Position - 1;
-            }
+        const auto& tokens = TokenLists[size_t(seat)];
+        const auto& sprites = tokenSprites_[size_t(seat)];
+        for (size_t k = 0; k < tokens.size() && k < sprites.size(); ++k) {
+            tw::Sprite* sp = sprites[k];
+            sp->order = order;
+            // A finished token never moves again; on the small boards it reaches over
+            // the neighbouring cell, so it lets touches through to the token there.
+            sp->raycastTarget = tokens[k]->TokenPositionValue != Winning_Position - 1;
+        }
     }
     for (int seat = 0; seat < 4; ++seat)
         if (Home_Lock[size_t(seat)])

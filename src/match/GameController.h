@@ -17,6 +17,7 @@
 
 namespace tw {
 class GameObject;
+class Sprite;
 class UiImage;
 class UiText;
 }  // namespace tw
@@ -178,6 +179,8 @@ private:
     void RefreshWinnerNames();
 
     tw::match::SeatNames seatNames_;
+    // Each token's body sprite, parallel to TokenLists (found once when the tokens are made).
+    std::array<std::vector<tw::Sprite*>, 4> tokenSprites_;
     tw::Random diceRandom_;  // the dice's own stream, seeded from the match's choice
     const tw::match::BoardData* diceTable_ = nullptr;  // whose dice positions the stored board asks for
 #ifdef TW_DEBUG_CHECKS

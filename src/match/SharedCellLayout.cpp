@@ -80,7 +80,9 @@ void Apply(GameController& gc) {
         }
     const size_t last = gc.G_Cells->ChildCount() - 1;
     for (size_t c = 0; c < last; ++c) {
-        auto* cell = gc.G_Cells->Child(c)->Get<CellController>();
+        tw::GameObject* cellObject = gc.G_Cells->Child(c);
+        if (cellObject->ChildCount() == 0) continue;  // no token stands there
+        auto* cell = cellObject->Get<CellController>();
         if (!cell) continue;
         const auto tokens = cell->Tokens();
         const size_t n = tokens.size();
