@@ -275,7 +275,12 @@ int App::RunWindow() {
             sleep = std::clamp(sleep, period, 86400.0);
         }
         planned = sleep;
-        nextFrame = now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(sleep));
+        // Frames on time keep to the refresh grid: the waits end on whole milliseconds
+        // a little late, which must not add up to a slower beat than the display's.
+        const auto step = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(sleep));
+        const auto periodSteps = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(period));
+        const bool onTime = now >= nextFrame && now - nextFrame < periodSteps / 2;
+        nextFrame = (onTime ? nextFrame : now) + step;
     }
     return 0;
 }
