@@ -1,5 +1,6 @@
-// Whole matches through the core simulator, one core. The counters give rolls and
-// matches per second; the goal for four-seat Ludo is at least 10 million rolls/s.
+// Whole matches through the core simulator. The counters give rolls and matches per
+// second; the goals for four-seat Ludo are 25 million rolls/s on one core and, with
+// N workers, at least 0.8 x N times the one-worker rate up to the machine's cores.
 #include <benchmark/benchmark.h>
 
 #include "opponents/CoreSimulator.h"
@@ -46,5 +47,27 @@ void BM_RunCoreSimulation(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RunCoreSimulation)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same run shared by N workers (wall-clock rate: the workers run side by side).
+void BM_RunCoreSimulationThreads(benchmark::State& state) {
+    tw::opponents::SimOptions o;
+    o.board = BoardKind::Ludo;
+    o.players = 4;
+    o.matches = int(state.range(1));
+    o.threads = int(state.range(0));
+    int64_t rolls = 0;
+    for (auto _ : state) {
+        const auto s = tw::opponents::RunCoreSimulation(o);
+        rolls += s.total_rolls;
+        ++o.seed;
+    }
+    state.counters["rolls_per_s"] = benchmark::Counter(double(rolls), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_RunCoreSimulationThreads)
+    ->ArgNames({"threads", "matches"})
+    ->ArgsProduct({{1, 2, 4, 8, 15}, {20000}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,7 +63,7 @@ struct CoreMatch {
         if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) return false;
         if (e.kind == FlowEvent::ComputerDecision)
             e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, /*allowSeat0=*/true).token) : -1;
-        Advance(s, board, e, dice, r);
+        Advance</*kView=*/false>(s, board, e, dice, r);
         if (r.Has(effect::Rolled)) {
             ++rec.rolls;
             rec.sixes += r.value == 6;
@@ -79,14 +79,18 @@ struct CoreMatch {
             if (walk.kind == StepKind::Nothing) return false;  // a pick that cannot move would stall the game
             const bool captured =
                 walk.kind == StepKind::EndLanding && !KillToken(s, ctx, r.moveSeat, r.moveToken).CompletesAtOnce();
-            const Event done{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0};
             r.count = 0;
             if (timeline.Empty()) {
                 // Nothing else waits, so the delay changes no order: the end is next.
-                e = done;
+                // Written field by field: a copy of a whole event would be read back
+                // before its parts have settled.
+                e.kind = FlowEvent::MoveComplete;
+                e.seat = r.moveSeat;
+                e.token = r.moveToken;
+                e.serial = 0;
                 haveNext = true;
             } else {
-                timeline.AddEvent(done, captured ? 1000 : 0);
+                timeline.AddEvent(Event{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0}, captured ? 1000 : 0);
             }
             return true;
         }

@@ -94,8 +94,13 @@ struct FlowStep {
     uint8_t count = 0;    // follow-ups in next, by rising delay (FlowDelay)
     std::array<FlowEvent, 3> next{};
     int8_t value = 0;  // Rolled: the face shown
-    int8_t moveSeat = -1, moveToken = -1;        // MoveStarted
+    // MoveStarted: (moveSeat, moveToken). They are written one at a time and read
+    // together; kept apart so the compiler reads them one at a time too (a read that
+    // spans two fresh writes cannot take its value from them and waits until both
+    // are written out).
+    int8_t moveSeat = -1;
     uint8_t skipped = 0;                         // WinnersSkipped: how many finished seats
+    int8_t moveToken = -1;
     int8_t handedFrom = -1;                      // HandedOver: the seat whose turn it was before
     TouchBlock touch = TouchBlock::None;         // Touch: the first test the touch failed
     MoveCompleteResult completed;                // MoveCompleted
@@ -120,8 +125,11 @@ inline bool ComputerMustChoose(const MatchState& s) {
 // The turn cycle. `dice` is an index source for the rolls (see RollDice).
 template <class Dice>
 FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice);
-// The same into a step the caller keeps (loops without a clock reuse one).
-template <class Dice>
+// The same into a step the caller keeps (loops without a clock reuse one). With
+// kView false the step carries only what a caller without a view reads (the effect
+// bits, the roll, the move, the follow-ups and their stamp): what the view would play
+// of a completed move, a skip or a refused touch is not filled in.
+template <bool kView = true, class Dice>
 void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, FlowStep& out);
 
 // The follow-ups of steps for callers without a clock: a small queue kept in time

@@ -66,13 +66,13 @@ void Skip(MatchState& s, const BoardData& board, FlowStep& r);
 
 }  // namespace flow_detail
 
-template <class Dice>
+template <bool kView, class Dice>
 TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, FlowStep& r) {
     // Only the header is reset: the other fields are read under their effect bits.
     r.acted = false;
     r.effects = 0;
     r.count = 0;
-    r.touch = TouchBlock::None;
+    if constexpr (kView) r.touch = TouchBlock::None;
     if (IsDelayedStep(e.kind) && e.serial != s.turnSerial) {
         r.phase = s.phase;
         r.serial = s.turnSerial;
@@ -133,7 +133,8 @@ TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& 
             flow_detail::Touch(s, e, r);
             break;
         case FlowEvent::MoveComplete:
-            r.completed = OnMoveComplete(s, e.seat & 3, e.token & 3);
+            if constexpr (kView) r.completed = OnMoveComplete(s, e.seat & 3, e.token & 3);
+            else OnMoveComplete(s, e.seat & 3, e.token & 3);
             r.effects |= effect::MoveCompleted;
             s.b_SelectionShown = false;
             s.phase = TurnPhase::AwaitRoll;
