@@ -449,8 +449,14 @@ void BuildMenuProper(GameObject* canvas, Refs r) {
     kit::IconButton(offers, "ShowLeaderboard", {220, 0}, 130, TrophyPicture(), col::Secondary, [m] { m->ShowLeaderboard(); })
         ->SetActive(false);
 
-    kit::Button(home, "QuitBtn", {0, -780}, {420, 120}, "Quit", kit::ButtonStyle::Ghost,
-                [m] { m->EnableDisablePanel(m->Quit_Game_Panel, true); }, 48);
+    GameObject* quit = kit::Button(home, "QuitBtn", {0, -780}, {420, 120}, "Quit", kit::ButtonStyle::Ghost,
+                                   [m] { m->EnableDisablePanel(m->Quit_Game_Panel, true); }, 48);
+#ifdef __EMSCRIPTEN__
+    // A page cannot close its own tab: in a browser the button would do nothing.
+    quit->SetActive(false);
+#else
+    (void)quit;
+#endif
 }
 
 void BuildRoot(GameObject* canvas, Refs r) {

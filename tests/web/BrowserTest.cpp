@@ -358,6 +358,8 @@ TEST_F(BrowserGame, PortraitPhoneSizeOfTheReferenceCanvas) {
     TapAndSettle("Name_Edit_Pressed");
     TapAndSettle("Enter_Name_Function");
     Screenshot("1080x1920-menu.png");
+    EXPECT_EQ(Send({{"cmd", "find"}, {"name", "QuitBtn"}})["object"]["active"], false)
+        << "a page cannot close itself, so the menu offers no Quit";
     TapAndSettle("LUDOBtn");
     TapAndSettle("OnClickVsComputer");
     Tap("P_CompBoardSelection/OnClickPlay");
