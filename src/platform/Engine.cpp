@@ -116,13 +116,21 @@ void Engine::CollectComponents(GameObject* root) {
     // Subtrees with nothing to visit are not walked at all; hidden ones are, so that
     // showing them again needs no walk.
     if (root->destroyed() || root->visited_ == 0) return;
+    int remaining = root->visited_;  // its own, then its children's
     for (auto& c : root->components_) {
         if (!c->counted_) continue;
+        --remaining;
         if (!c->started_) allStart_.push_back(c.get());
         if (c->HasHook(Component::kUpdateHook)) allUpdate_.push_back(c.get());
         if (c->HasHook(Component::kLateHook)) allLate_.push_back(c.get());
     }
-    for (auto& ch : root->children_) CollectComponents(ch.get());
+    // The children after the last one that holds any are not looked at.
+    for (size_t i = 0; i < root->children_.size() && remaining > 0; ++i) {
+        GameObject* ch = root->children_[i].get();
+        if (ch->visited_ == 0) continue;
+        remaining -= ch->visited_;
+        CollectComponents(ch);
+    }
 }
 
 void Engine::RefreshFrameLists() {
