@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <vector>
 #include <sstream>
 #include <thread>
@@ -96,10 +97,16 @@ struct CoreMatch {
         }
 #ifdef TW_DEBUG_CHECKS
         if (r.Has(effect::HandedOver) && rec.invariantError.empty()) {
-            // The one-seat refresh of a turn start leaves what refreshing every seat would.
-            MatchState full = s;
-            RefreshTokenCellNo(full, board);
-            if (full.TokenList != s.TokenList) rec.invariantError = "a turn start left a stale cell number";
+            // The one-seat refresh of a turn start leaves what refreshing every seat
+            // would: each board token of a refreshed seat holds its cell's number
+            // (tokens at home keep theirs either way).
+            const int refreshed = s.PLAYERS_SELECTED == 4 ? 0b1111 : s.PLAYERS_SELECTED == 3 ? 0b0111
+                                  : s.PLAYERS_SELECTED == 2 ? 0b0101 : 0;
+            for (int seat = 0; seat < kSeatCount; ++seat)
+                for (const TokenState& t : s.TokenList[size_t(seat)])
+                    if ((refreshed >> seat & 1) && t.TokenPositionValue >= 0 &&
+                        t.TokenCellNo != board.pathCellId[size_t(seat)][size_t(t.TokenPositionValue)])
+                        rec.invariantError = "a turn start left a stale cell number";
         }
 #endif
         if (r.Has(effect::MoveCompleted)) {
@@ -272,7 +279,6 @@ SimTotals PlayCoreRange(const SimOptions& options, int first, int last) {
             ++t.firstFinishMatches;
         }
         if (!rec.finished) ++t.unfinished;
-        if (options.matchesDone) options.matchesDone->fetch_add(1, std::memory_order_relaxed);
         if (t.firstErrorMatch < 0 && !rec.invariantError.empty()) {
             t.firstErrorMatch = i;
             t.firstError = rec.invariantError;
@@ -291,16 +297,25 @@ SimSummary RunCoreSimulation(const SimOptions& options) {
     sum.seed = options.seed;
 
     const auto start = std::chrono::steady_clock::now();
-    // Every match has its own seed, so the matches split into contiguous parts, one per worker.
+    // Every match has its own seed and the totals are whole numbers, so any split adds up
+    // to the same summary. The workers take the matches in small runs from one counter:
+    // a worker on a busy core takes fewer, and none waits for a slow one at the end.
     const int workers = ResolveThreads(options.threads, options.matches);
+    const int run = std::clamp(options.matches / (workers * 16), 1, 256);
+    std::atomic<int> nextMatch{0};
     std::vector<SimTotals> parts(static_cast<size_t>(workers));
+    const auto work = [&options, &parts, &nextMatch, run](int w) {
+        SimTotals mine;
+        for (;;) {
+            const int first = nextMatch.fetch_add(run, std::memory_order_relaxed);
+            if (first >= options.matches) break;
+            mine.Add(PlayCoreRange(options, first, std::min(options.matches, first + run)));
+        }
+        parts[size_t(w)] = std::move(mine);
+    };
     std::vector<std::thread> pool;
-    for (int w = 0; w < workers; ++w) {
-        const int first = int(int64_t(options.matches) * w / workers);
-        const int last = int(int64_t(options.matches) * (w + 1) / workers);
-        if (w + 1 == workers) parts[size_t(w)] = PlayCoreRange(options, first, last);
-        else pool.emplace_back([&options, &parts, w, first, last] { parts[size_t(w)] = PlayCoreRange(options, first, last); });
-    }
+    for (int w = 0; w + 1 < workers; ++w) pool.emplace_back(work, w);
+    work(workers - 1);
     for (std::thread& t : pool) t.join();
     SimTotals total;
     for (const SimTotals& p : parts) total.Add(p);
