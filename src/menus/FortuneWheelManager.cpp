@@ -84,7 +84,8 @@ void FortuneWheelManager::Awake() {
 
 void FortuneWheelManager::Update() {
     auto& e = tw::Engine::Get();
-    if (countUps_ == 0) SetText(CurrentCoinsText, std::to_string(tw::Prefs::GetInt("coins")));
+    // The wallet as the menu shows it: a new player's absent "coins" is their 1000, not 0.
+    if (countUps_ == 0) SetText(CurrentCoinsText, std::to_string(DataStorage::GetCoins()));
     DailyReward_* daily = DailyReward_::Instance;
     if (daily) {
         const int64_t wait = daily->TimeUntilNextReward();
@@ -197,7 +198,7 @@ tw::Routine FortuneWheelManager::UpdateCoinsAmount() {
     PreviousCoinsAmount = CurrentCoinsAmount;
     CommitCounter();
     --countUps_;
-    SetText(CurrentCoinsText, std::to_string(tw::Prefs::GetInt("coins")));
+    SetText(CurrentCoinsText, std::to_string(DataStorage::GetCoins()));
 }
 
 void FortuneWheelManager::StorePrize(int32_t prize) {

@@ -122,12 +122,12 @@ TEST(Wheel, TwoCountUpsAndThePrizeReadOut) {
     EXPECT_EQ(std::count(played.begin(), played.end(), "scoreIncSound"), 1);
 }
 
-TEST(Wheel, ANewPlayersPanelReadsTheStoredCoinsPlainly) {
+TEST(Wheel, ANewPlayersPanelShowsTheCoinsTheMenuShows) {
     AdsSession s;
     s.SignInAsGuest();
     EXPECT_FALSE(s.Prefs().contains("coins"));
     EXPECT_EQ(s.TextOf("coinText"), "1000");
-    EXPECT_EQ(s.TextOf("CurrentCoinsText"), "0") << "an absent wallet reads as 0 here";
+    EXPECT_EQ(s.TextOf("CurrentCoinsText"), "1000") << "the panel shows the wallet the menu shows";
     SpinTo(s, 150);  // 200
     s.Step(4.7);
     EXPECT_EQ(s.Coins(), 1200);
