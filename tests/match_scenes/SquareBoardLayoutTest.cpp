@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/PngFile.h"
 #include "support/HeadlessSession.h"
@@ -31,7 +32,9 @@ TEST_P(SquareBoardLayout, BoardSpansMostOfTheWidthAndEdgesStayClear) {
     s.Step(0.2);
     s.Send({{"cmd", "start_match"}, {"board", c.board}, {"players", 4}, {"mode", "computer"}});
     s.Step(1.0);
-    const std::string path = testing::TempDir() + "/square_layout_" + c.board + "_" + std::to_string(c.width) + ".png";
+    // One file per case and process: ctest runs the cases side by side.
+    const std::string path = testing::TempDir() + "/square_layout_" + c.board + "_" + std::to_string(c.width) + "x" +
+                             std::to_string(c.height) + "_" + std::to_string(::getpid()) + ".png";
     s.Send({{"cmd", "screenshot"}, {"path", path}});
     std::string error;
     tw::Picture pic = tw::PngFile::Read(path, &error);
