@@ -279,6 +279,7 @@ SimTotals PlayCoreRange(const SimOptions& options, int first, int last) {
             ++t.firstFinishMatches;
         }
         if (!rec.finished) ++t.unfinished;
+        if (options.matchesDone) options.matchesDone->fetch_add(1, std::memory_order_relaxed);
         if (t.firstErrorMatch < 0 && !rec.invariantError.empty()) {
             t.firstErrorMatch = i;
             t.firstError = rec.invariantError;

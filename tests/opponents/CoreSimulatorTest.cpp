@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <atomic>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "opponents/CoreSimulator.h"
 
@@ -99,6 +101,18 @@ TEST(CoreSimulator, RollCapStopsAMatchAsUnfinished) {
     const SimSummary s = RunCoreSimulation(o);
     EXPECT_EQ(s.unfinished, 5);
     EXPECT_EQ(s.total_rolls, 250);
+}
+
+TEST(CoreSimulator, CountsEveryMatchForTheProgressBarOnAnyNumberOfWorkers) {
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        std::atomic<int> done{0};
+        SimOptions o = Options(BoardKind::Ludo, 4, 37, 3);
+        o.threads = threads;
+        o.matchesDone = &done;
+        RunCoreSimulation(o);
+        EXPECT_EQ(done.load(), 37);
+    }
 }
 
 TEST(CoreSimulator, JsonHasExactlyTheSummaryKeys) {
