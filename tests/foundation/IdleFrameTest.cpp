@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/CountingRenderer.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -16,17 +17,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Counts the frames that reach the renderer.
-struct CountingRenderer : tw::Renderer {
-    int* frames;
-    explicit CountingRenderer(int* f) : frames(f) {}
-    void Begin(int, int, tw::Color) override { ++*frames; }
-    void Quad(const tw::DrawQuad&) override {}
-    void Text(const tw::DrawText&) override {}
-    void Rect(const tw::ScreenRect&, tw::Color) override {}
-    void SetClip(const tw::ScreenRect*) override {}
-    void End() override {}
-};
+using testing_support::CountingRenderer;
 
 tw::Routine WaitThenTint(tw::Sprite* s, double seconds) {
     co_await tw::WaitForSeconds(seconds);

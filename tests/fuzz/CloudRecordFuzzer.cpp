@@ -10,11 +10,7 @@
 #include "platform/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool init = [] {
-        tw::Log::SetCapture(true);
-        return true;
-    }();
-    (void)init;
+    tw::fuzz::CaptureLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const UserClassRead read = UserClass::FromJson(text);
     switch (read.kind) {

@@ -9,7 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Log.h"
+
 namespace tw::fuzz {
+
+// Keeps log lines in memory from the first input on, for the harnesses that read them.
+inline void CaptureLog() {
+    static const bool once = [] {
+        tw::Log::SetCapture(true);
+        return true;
+    }();
+    (void)once;
+}
 
 // A private scratch directory for the whole run (in memory where /dev/shm
 // exists, since harnesses write files on every input), removed at exit.

@@ -10,11 +10,7 @@
 #include "platform/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool init = [] {
-        tw::Log::SetCapture(true);
-        return true;
-    }();
-    (void)init;
+    tw::fuzz::CaptureLog();
     if (size == 0) return 0;
     static const std::string kToken = "fuzz-player-token-0123456789";
     const uint8_t pick = data[0];

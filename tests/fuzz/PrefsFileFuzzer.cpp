@@ -10,11 +10,7 @@
 #include "services/PreferencesStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool init = [] {
-        tw::Log::SetCapture(true);
-        return true;
-    }();
-    (void)init;
+    tw::fuzz::CaptureLog();
     tw::fuzz::ClearScratch();
     {
         std::ofstream out(tw::fuzz::ScratchDir() / tw::PreferencesStore::kFileName, std::ios::binary);

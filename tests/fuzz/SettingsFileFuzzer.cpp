@@ -42,11 +42,7 @@ bool LogHas(const std::vector<std::string>& log, const std::string& what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool init = [] {
-        tw::Log::SetCapture(true);
-        return true;
-    }();
-    (void)init;
+    tw::fuzz::CaptureLog();
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Loaded first = Load(text);
     for (const auto& line : first.log)

@@ -94,11 +94,7 @@ void WriteFile(const std::string& path, Reader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool init = [] {
-        tw::Log::SetCapture(true);
-        return true;
-    }();
-    (void)init;
+    tw::fuzz::CaptureLog();
     tw::fuzz::ClearScratch();
     Reader in{data, size};
     WriteFile((tw::fuzz::ScratchDir() / tw::PreferencesStore::kFileName).string(), in);

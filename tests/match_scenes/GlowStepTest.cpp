@@ -8,6 +8,7 @@
 #include <string>
 
 #include "match/BoardArt.h"
+#include "support/CountingRenderer.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -15,16 +16,7 @@
 
 namespace {
 
-struct CountingRenderer : tw::Renderer {
-    int* frames;
-    explicit CountingRenderer(int* f) : frames(f) {}
-    void Begin(int, int, tw::Color) override { ++*frames; }
-    void Quad(const tw::DrawQuad&) override {}
-    void Text(const tw::DrawText&) override {}
-    void Rect(const tw::ScreenRect&, tw::Color) override {}
-    void SetClip(const tw::ScreenRect*) override {}
-    void End() override {}
-};
+using testing_support::CountingRenderer;
 
 struct Beat {
     float stepsPerSecond;
