@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "MenuBenchApp.h"
 #include "platform/Engine.h"
 #include "platform/SdlRenderer.h"
 
@@ -69,24 +70,9 @@ BENCHMARK(BM_ProcessMenuToMatchAndBack)->Unit(benchmark::kMillisecond)->Iteratio
 // One frame of the signed-in menu drawn offscreen by the SDL2 backend.
 void BM_MenuFrameSdlOffscreen(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
-    const std::string dir = "/tmp/tw-bench-menu-frame";
-    std::filesystem::remove_all(dir);
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.haveSeed = true;
-    o.seed = 1;
-    o.screenWidth = w;
-    o.screenHeight = h;
-    App app(o);
-    if (!app.Init()) {
-        state.SkipWithError("app did not start");
-        return;
-    }
-    for (const char* line : {R"({"cmd":"step","seconds":1.7})", R"({"cmd":"tap","name":"Name_Edit_Pressed"})",
-                             R"({"cmd":"step","seconds":0.35})", R"({"cmd":"tap","name":"Enter_Name_Function"})",
-                             R"({"cmd":"step","seconds":0.35})"})
-        app.HandleLine(line);
+    const auto appPtr = SignedInMenuApp(state, w, h, "/tmp/tw-bench-menu-frame");
+    if (!appPtr) return;
+    App& app = *appPtr;
     auto renderer = tw::SdlRenderer::CreateOffscreen(w, h);
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "MenuBenchApp.h"
 #include "menus/FortuneWheelManager.h"
 #include "platform/Engine.h"
 #include "platform/SdlRenderer.h"
@@ -15,24 +16,10 @@ namespace {
 
 void BM_MenuFrameWheelTurningSdlOffscreen(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
-    const std::string dir = "/tmp/tw-bench-wheel-frame";
-    std::filesystem::remove_all(dir);
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.haveSeed = true;
-    o.seed = 1;
-    o.screenWidth = w;
-    o.screenHeight = h;
-    App app(o);
-    if (!app.Init()) {
-        state.SkipWithError("app did not start");
-        return;
-    }
-    for (const char* line : {R"({"cmd":"step","seconds":1.7})", R"({"cmd":"tap","name":"Name_Edit_Pressed"})",
-                             R"({"cmd":"step","seconds":0.35})", R"({"cmd":"tap","name":"Enter_Name_Function"})",
-                             R"({"cmd":"step","seconds":0.35})", R"({"cmd":"tap","name":"OnClickSpinButton"})",
-                             R"({"cmd":"step","seconds":0.35})"})
+    const auto appPtr = SignedInMenuApp(state, w, h, "/tmp/tw-bench-wheel-frame");
+    if (!appPtr) return;
+    App& app = *appPtr;
+    for (const char* line : {R"({"cmd":"tap","name":"OnClickSpinButton"})", R"({"cmd":"step","seconds":0.35})"})
         app.HandleLine(line);
     auto renderer = tw::SdlRenderer::CreateOffscreen(w, h);
     FortuneWheelManager* wheel = FortuneWheelManager::instance;
