@@ -15,12 +15,15 @@ bool StartsWith(const std::vector<uint8_t>& bytes, size_t at, const char* magic,
     return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
 }
 
-// The SDL_image type name of a PNG, JPEG, GIF or WebP body, or null.
-const char* RasterType(const std::vector<uint8_t>& bytes) {
-    if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n", 8)) return "PNG";
-    if (StartsWith(bytes, 0, "\xff\xd8\xff", 3)) return "JPG";
-    if (StartsWith(bytes, 0, "GIF87a", 6) || StartsWith(bytes, 0, "GIF89a", 6)) return "GIF";
-    if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4)) return "WEBP";
+// The SDL_image loader of a PNG, JPEG, GIF or WebP body, or null. The format's own
+// loader is called: the generic one probes every format it knows, the SVG parser
+// included, and would hand it a damaged JPEG that contains "<svg".
+using Loader = SDL_Surface* (*)(SDL_RWops*);
+Loader RasterLoader(const std::vector<uint8_t>& bytes) {
+    if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n", 8)) return IMG_LoadPNG_RW;
+    if (StartsWith(bytes, 0, "\xff\xd8\xff", 3)) return IMG_LoadJPG_RW;
+    if (StartsWith(bytes, 0, "GIF87a", 6) || StartsWith(bytes, 0, "GIF89a", 6)) return IMG_LoadGIF_RW;
+    if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4)) return IMG_LoadWEBP_RW;
     return nullptr;
 }
 
@@ -39,8 +42,8 @@ DecodedImage DecodeImage(const std::vector<uint8_t>& bytes) {
     // Downloaded pictures are photos and avatars: only the raster formats a
     // server sends are decoded, by their signature. Text formats such as SVG
     // go through a far larger parser (one that leaks on damaged input).
-    const char* type = RasterType(bytes);
-    if (!type) {
+    const Loader load = RasterLoader(bytes);
+    if (!load) {
         out.error = "not a picture: unknown format";
         return out;
     }
@@ -49,7 +52,8 @@ DecodedImage DecodeImage(const std::vector<uint8_t>& bytes) {
         out.error = std::string("cannot read the body: ") + SDL_GetError();
         return out;
     }
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, /*freesrc=*/1, type);
+    SDL_Surface* loaded = load(rw);
+    SDL_RWclose(rw);
     if (!loaded) {
         out.error = std::string("not a picture: ") + IMG_GetError();
         return out;

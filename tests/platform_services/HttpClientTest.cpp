@@ -261,6 +261,7 @@ TEST(HttpClient, ABodyThatIsNotAPictureGivesAnErrorText) {
         {},
         std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),  // cut short
         Bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>"),  // not a raster format
+        Bytes("\xff\xd8\xff\x0d<svg width=\"4\" height=\"4\"/>"),  // a JPEG start, then no JPEG
     };
     for (size_t i = 0; i < bodies.size(); ++i) {
         SCOPED_TRACE(i);
