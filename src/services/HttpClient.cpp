@@ -146,6 +146,9 @@ struct HttpClient::Transfer {
     Callback onDone;
     HttpResponse response;
     std::string statusLine;
+    // The blank line after the headers arrived: without it a reply that stopped
+    // part way through its headers would pass for an empty success.
+    bool headersEnded = false;
     bool tooLarge = false;
     bool failedToStart = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -173,7 +176,10 @@ struct HttpClient::Transfer {
         if (line.rfind("HTTP/", 0) == 0) {
             // A new status line (after a redirect or an interim reply) starts a new header set.
             self->statusLine = line;
+            self->headersEnded = false;
             self->response.headers.clear();
+        } else if (line.empty()) {
+            self->headersEnded = !self->statusLine.empty();
         } else if (auto colon = line.find(':'); colon != std::string::npos) {
             size_t valueStart = colon + 1;
             while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
@@ -192,6 +198,8 @@ struct HttpClient::Transfer {
         } else if (result != CURLE_OK) {
             response.error = curl_easy_strerror(result);
             if (errorBuffer[0]) response.error += std::string(": ") + errorBuffer;
+        } else if (!headersEnded && !statusLine.empty()) {
+            response.error = "the reply ended inside its headers";
         } else if (status >= 400) {
             response.error = !statusLine.empty() ? statusLine : "HTTP " + std::to_string(status);
         }

@@ -91,8 +91,8 @@ TEST(BrokenServer, AReplyCutShortChangesNothingButOneLogLine) {
             EXPECT_TRUE(Look(g.game) == before) << cut.what << ", " << a.what;
             const auto log = g.game.Log();
             ASSERT_EQ(log.size(), 1u) << cut.what << ", " << a.what << ": " << testing::PrintToString(log);
-            // Cut inside the headers, the transfer library hands over an empty
-            // 200; either way the line names what went wrong.
+            // A failed request or a reply that cannot be read: either way the
+            // line names what went wrong.
             EXPECT_TRUE(log.back().find("failed") != std::string::npos ||
                         log.back().find("not understood") != std::string::npos)
                 << log.back();

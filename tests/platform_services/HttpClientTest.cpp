@@ -102,6 +102,38 @@ TEST(HttpClient, StatusBodyAndErrorTextByOutcome) {
     EXPECT_EQ(http.Pending(), 0u);
 }
 
+// A server that goes away part way through its reply never passes for a
+// success, wherever it stops.
+TEST(HttpClient, AReplyCutShortIsAnError) {
+    const std::string body = "hello world";
+    // "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n..." is 17 bytes to the end
+    // of the status line and 43 to the end of the first header.
+    const size_t cuts[] = {5, 12, 17, 30, 43, 60};
+    for (size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        LoopbackServer server([&](const ServerRequest&) {
+            ServerReply reply{200, "OK", "text/plain", body};
+            reply.cutAfter = cut;
+            return reply;
+        });
+        HttpClient http;
+        auto r = Fetch(http, Get(server.Url("/hello")));
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->ok());
+        EXPECT_FALSE(r->error.empty());
+    }
+    // Cut inside the body: the declared length is not reached.
+    LoopbackServer server([&](const ServerRequest&) {
+        ServerReply reply{200, "OK", "text/plain", body};
+        reply.cutAfter = 88;
+        return reply;
+    });
+    HttpClient http;
+    auto r = Fetch(http, Get(server.Url("/hello")));
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok()) << r->text;
+}
+
 TEST(HttpClient, MethodBodyAndHeadersReachTheServer) {
     LoopbackServer server(Route);
     HttpClient http;
