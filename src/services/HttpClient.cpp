@@ -1,4 +1,5 @@
 #include "services/HttpClient.h"
+#include "services/HttpDelivery.h"
 
 
 #include <cctype>
@@ -329,16 +330,7 @@ void HttpClient::Poll() {
         }
     }
     // Callbacks last, after our own bookkeeping, so they may send or cancel freely.
-    for (auto& t : done) {
-        if (!t->onDone) continue;
-        try {
-            t->onDone(t->response);
-        } catch (const std::exception& ex) {
-            Log::Write(std::string("http: a completion handler failed: ") + ex.what());
-        } catch (...) {
-            Log::Write("http: a completion handler failed");
-        }
-    }
+    for (auto& t : done) DeliverHttpResponse(t->onDone, t->response);
 }
 
 size_t HttpClient::Pending() const { return transfers_.size(); }

@@ -3,6 +3,7 @@
 // Poll() hands the finished ones to their callbacks on the frame loop, as on a
 // desktop. The page's own origin rules apply (the server must allow it).
 #include "services/HttpClient.h"
+#include "services/HttpDelivery.h"
 
 #include <emscripten/fetch.h>
 
@@ -192,16 +193,7 @@ void HttpClient::Poll() {
             ++it;
         }
     }
-    for (auto& t : done) {
-        if (!t->onDone) continue;
-        try {
-            t->onDone(t->state->response);
-        } catch (const std::exception& ex) {
-            Log::Write(std::string("http: a completion handler failed: ") + ex.what());
-        } catch (...) {
-            Log::Write("http: a completion handler failed");
-        }
-    }
+    for (auto& t : done) DeliverHttpResponse(t->onDone, t->state->response);
 }
 
 size_t HttpClient::Pending() const { return transfers_.size(); }
