@@ -2,8 +2,13 @@
 # Load test of the account server on loopback with wrk: profile (/api/auth/me with
 # a valid token) and leaderboard (getT20Records) requests, then log-ins, against
 # SQLite and against a private PostgreSQL cluster, each with 10,000 accounts.
-# Usage: bench/server_bench.sh [build dir]   (needs wrk and postgresql installed)
+# With --compare, the same profile and leaderboard requests also go, in the same
+# run and on the same SQLite file, to a Fastify + better-sqlite3 server on every
+# core (bench/compare/; its npm packages are installed outside the repository).
+# Usage: bench/server_bench.sh [--compare] [build dir]   (needs wrk and postgresql installed)
 set -euo pipefail
+COMPARE=""
+if [ "${1:-}" = "--compare" ]; then COMPARE="$(dirname "$0")/compare"; shift; fi
 BUILD="${1:-build}"
 SERVER="$(realpath "$BUILD/tumblewick-server")"
 # A reply slower than wrk's 2 s default would be left out of the latencies;
@@ -26,16 +31,25 @@ chmod 755 "$WORK"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-# CPU seconds (user + system) a process has used so far.
-cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$1/stat"; }
+# CPU seconds (user + system) a process and its children have used so far.
+cpu_of() {
+  local p
+  for p in "$1" $(pgrep -P "$1"); do cat "/proc/$p/stat" 2>/dev/null || true; done |
+    awk -v hz="$(getconf CLK_TCK)" '{s += $14 + $15} END {printf "%.2f", s / hz}'
+}
 
 # One wrk run: requests/s, p50, p99, wrk's CPU time, and the server's CPU per
 # request (the figure that holds when other work shares the machine).
 run_wrk() {
   local label="$1"; shift
-  local before; before="$(cpu_of "$SERVER_PID")"
+  run_wrk_on "$SERVER_PID" "$label" "$@"
+}
+
+run_wrk_on() {
+  local pid="$1" label="$2"; shift 2
+  local before; before="$(cpu_of "$pid")"
   local out; out="$(/usr/bin/env time -f '%U %S' -o "$WORK/time" wrk "${WRK_ARGS[@]}" "$@")"
-  local after; after="$(cpu_of "$SERVER_PID")"
+  local after; after="$(cpu_of "$pid")"
   local rps p50 p99 cpu n per errors
   rps="$(awk '/Requests\/sec/ {print $2}' <<<"$out")"
   p50="$(awk '$1=="50%" {print $2}' <<<"$out")"
@@ -44,7 +58,7 @@ run_wrk() {
   cpu="$(awk '{printf "%.1f", $1+$2}' "$WORK/time")"
   per="$(awk -v a="$before" -v b="$after" -v n="$n" 'BEGIN {if (n > 0) printf "%.0f", (b - a) / n * 1e6; else print "-"}')"
   errors="$(awk '/Socket errors|Non-2xx/ {$1=$1; printf "  [%s]", $0}' <<<"$out")"
-  printf '%-34s %10s req/s  p50 %-9s p99 %-9s wrk CPU %5ss  server %6s us CPU/req%s\n' \
+  printf '%-38s %10s req/s  p50 %-9s p99 %-9s wrk CPU %5ss  server %6s us CPU/req%s\n' \
     "$label" "$rps" "$p50" "$p99" "$cpu" "$per" "$errors"
 }
 
@@ -60,8 +74,25 @@ bench_db() {
   token="$(curl -s -X POST -H 'Content-Type: application/json' -d '{"email":"bench5000@test","password":"password"}' \
     "http://127.0.0.1:$port/api/auth/login" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')"
   local base="http://127.0.0.1:$port/api/auth"
-  run_wrk "$name profile (/me)" -H "x-access-token: $token" "$base/me"
-  run_wrk "$name leaderboard (getT20Records)" -H "x-access-token: $token" "$base/getT20Records"
+  if [ -n "$COMPARE" ] && [ "$name" = sqlite ]; then
+    # The comparison server reads the same file and checks the same tokens;
+    # each server is measured while the other stands idle.
+    local dir; dir="$("$COMPARE/setup.sh")"
+    local cport; cport="$(free_port)"
+    node "$dir/server.js" "$cport" "$WORK/bench.sqlite3" "$WORK/$name.key" >"$WORK/compare.log" 2>&1 &
+    local cpid=$!
+    PIDS+=("$cpid")
+    for _ in $(seq 1 1500); do grep -q ready "$WORK/compare.log" && break; sleep 0.02; done
+    local cbase="http://127.0.0.1:$cport/api/auth"
+    run_wrk "$name profile (/me)" -H "x-access-token: $token" "$base/me"
+    run_wrk_on "$cpid" "fastify profile (/me)" -H "x-access-token: $token" "$cbase/me"
+    run_wrk "$name leaderboard (getT20Records)" -H "x-access-token: $token" "$base/getT20Records"
+    run_wrk_on "$cpid" "fastify leaderboard (getT20Records)" -H "x-access-token: $token" "$cbase/getT20Records"
+    kill "$cpid"; wait "$cpid" 2>/dev/null || true
+  else
+    run_wrk "$name profile (/me)" -H "x-access-token: $token" "$base/me"
+    run_wrk "$name leaderboard (getT20Records)" -H "x-access-token: $token" "$base/getT20Records"
+  fi
   cat >"$WORK/login.lua" <<'LUA'
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
@@ -89,3 +120,4 @@ PGPORT="$(free_port)"
 "${AS[@]}" "$PGBIN/pg_ctl" -D "$WORK/pg/data" -w -l "$WORK/pg/log" \
   -o "-c listen_addresses=127.0.0.1 -c port=$PGPORT -c unix_socket_directories=$WORK/pg -c max_connections=200" start >/dev/null
 bench_db postgresql "postgresql://postgres@127.0.0.1:$PGPORT/postgres"
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

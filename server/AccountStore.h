@@ -43,6 +43,13 @@ public:
     virtual bool CredentialsByEmail(const std::string& email, int64_t& id, std::string& hash) = 0;
     virtual bool SetLoginTime(int64_t id, const std::string& time) = 0;
     virtual std::optional<Account> ById(int64_t id) = 0;
+    // The same into `out`, whose texts keep their room: the profile read of
+    // every request.
+    virtual bool ReadById(int64_t id, Account& out) {
+        auto a = ById(id);
+        if (a) out = std::move(*a);
+        return bool(a);
+    }
     // Adds to the balance, saturating at the 32-bit maximum.
     virtual std::optional<Account> AddCoins(int64_t id, int64_t amount) = 0;
     enum class TakeResult { Taken, NotEnough, NoAccount, Failed };

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -87,14 +88,21 @@ void AppendJsonText(std::string& out, const std::string& s) {
 }
 
 // The profile reply, written straight into its text: it is the busiest reply
-// of all, and the same as UserJson under the general writer.
-ApiReply UserReply(const Account& a) {
-    std::string out;
+// of all, and the same as UserJson under the general writer. The text keeps
+// its room from one reply to the next.
+void UserReply(const Account& a, ApiReply& reply) {
+    std::string& out = reply.body;
+    reply.status = 200;
+    out.clear();
     out.reserve(512);
     auto key = [&](const char* k) {
         out += '"';
         out += k;
         out += "\":";
+    };
+    auto append = [&](int64_t v) {
+        char buf[24];
+        out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
     };
     auto text = [&](const char* k, const std::string& v) {
         key(k);
@@ -103,8 +111,14 @@ ApiReply UserReply(const Account& a) {
     };
     auto number = [&](const char* k, int64_t v) {
         key(k);
-        out += std::to_string(v);
+        append(v);
         out += ',';
+    };
+    auto numberText = [&](const char* k, int64_t v) {
+        key(k);
+        out += '"';
+        append(v);
+        out += "\",";
     };
     auto flag = [&](const char* k, bool v) {
         key(k);
@@ -125,14 +139,19 @@ ApiReply UserReply(const Account& a) {
     flag("isConfigured", a.isConfigured);
     text("loginTime", a.loginTime);
     text("refCode", a.refCode);
-    text("refCodeReward", std::to_string(a.refCodeReward));
+    numberText("refCodeReward", a.refCodeReward);
     number("gamePlayed", a.gamePlayed);
-    text("_id", std::to_string(a.id));
+    numberText("_id", a.id);
     text("Created_date", a.created);
     number("__v", a.version);
     out.back() = '}';
     out += '}';
-    return {200, std::move(out)};
+}
+
+ApiReply UserReply(const Account& a) {
+    ApiReply reply;
+    UserReply(a, reply);
+    return reply;
 }
 
 // A text field: absent or null is empty; anything but a string is refused.
@@ -237,6 +256,9 @@ bool DottedVersion(const std::string& v) {
     return true;
 }
 
+std::atomic<uint64_t> handlerSerials{1};
+uint64_t NextHandlerSerial() { return handlerSerials.fetch_add(1); }
+
 }  // namespace
 
 ApiHandler::ApiHandler(AccountStore& store, const ServerOptions& options, const TokenSigner::Key& key)
@@ -244,7 +266,8 @@ ApiHandler::ApiHandler(AccountStore& store, const ServerOptions& options, const 
       options_(options),
       signer_(key, options.tokenTtlSeconds),
       hasher_(options.hashStrength),
-      limiter_(options.loginLimit, options.loginWindowSeconds) {
+      limiter_(options.loginLimit, options.loginWindowSeconds),
+      serial_(NextHandlerSerial()) {
     dummyHash_ = hasher_.Hash("not a password of anyone");
 }
 
@@ -262,48 +285,70 @@ bool ApiHandler::IsSlow(const ApiRequest& r) {
 }
 
 ApiReply ApiHandler::Handle(const ApiRequest& r) {
-    const size_t q = r.target.find('?');
-    const std::string path = r.target.substr(0, q);
-    const std::string query = q == std::string::npos ? std::string() : r.target.substr(q + 1);
-    if (path.rfind(kPrefix, 0) != 0) return CloudRecord(r, path, query);
-    const std::string name = path.substr(std::strlen(kPrefix));
+    ApiReply reply;
+    Handle(r, reply);
+    return reply;
+}
+
+void ApiHandler::Handle(const ApiRequest& r, ApiReply& reply) {
+    const std::string_view target = r.target;
+    const size_t q = target.find('?');
+    const std::string_view path = target.substr(0, q);
+    if (path.substr(0, std::strlen(kPrefix)) != kPrefix) {
+        const std::string query = q == std::string::npos ? std::string() : std::string(target.substr(q + 1));
+        reply = CloudRecord(r, std::string(path), query);
+        return;
+    }
+    const std::string_view name = path.substr(std::strlen(kPrefix));
 
     struct Route {
-        const char* name;
+        std::string_view name;
         const char* method;
         enum Kind { Open, Account, Fixed } kind;
     };
     static const Route routes[] = {
+        {"me", "GET", Route::Account},             {"getT20Records", "GET", Route::Account},
         {"register", "POST", Route::Open},         {"login", "POST", Route::Open},
-        {"me", "GET", Route::Account},             {"addCoin", "POST", Route::Account},
-        {"subCoin", "POST", Route::Account},       {"spinUpdate", "POST", Route::Account},
-        {"updateGamePlay", "GET", Route::Account}, {"resetRefCodeReward", "GET", Route::Account},
-        {"getT20Records", "GET", Route::Account},  {"getapkVersion", "GET", Route::Open},
+        {"addCoin", "POST", Route::Account},       {"subCoin", "POST", Route::Account},
+        {"spinUpdate", "POST", Route::Account},    {"updateGamePlay", "GET", Route::Account},
+        {"resetRefCodeReward", "GET", Route::Account}, {"getapkVersion", "GET", Route::Open},
         {"getAll", "GET", Route::Fixed},           {"setapkVersion", "POST", Route::Fixed},
     };
     const Route* route = nullptr;
     for (const Route& rt : routes)
-        if (name == rt.name) route = &rt;
-    if (!route) return Message(404, "No such endpoint");
-    if (r.method != route->method) return Message(405, std::string("Use ") + route->method + " for " + route->name);
+        if (name == rt.name) {
+            route = &rt;
+            break;
+        }
+    if (!route) {
+        reply = Message(404, "No such endpoint");
+        return;
+    }
+    if (r.method != route->method) {
+        reply = Message(405, std::string("Use ") + route->method + " for " + std::string(route->name));
+        return;
+    }
 
     if (route->kind == Route::Open) {
-        if (name == "register") return Register(r);
-        if (name == "login") return Login(r);
-        return GetApkVersion();
+        if (name == "register") reply = Register(r);
+        else if (name == "login") reply = Login(r);
+        else reply = GetApkVersion();
+        return;
     }
-    if (route->kind == Route::Fixed) return name == "getAll" ? GetAll(r) : SetApkVersion(r);
+    if (route->kind == Route::Fixed) {
+        reply = name == "getAll" ? GetAll(r) : SetApkVersion(r);
+        return;
+    }
 
     int64_t id = 0;
-    ApiReply refusal;
-    if (!Authenticate(r, id, refusal)) return refusal;
-    if (name == "me") return Me(id);
-    if (name == "addCoin") return AddCoin(id, r);
-    if (name == "subCoin") return SubCoin(id, r);
-    if (name == "spinUpdate") return SpinUpdate(id);
-    if (name == "updateGamePlay") return UpdateGamePlay(id);
-    if (name == "resetRefCodeReward") return ResetReferral(id);
-    return Leaderboard();
+    if (!Authenticate(r, id, reply)) return;
+    if (name == "me") Me(id, reply);
+    else if (name == "getT20Records") Leaderboard(reply);
+    else if (name == "addCoin") reply = AddCoin(id, r);
+    else if (name == "subCoin") reply = SubCoin(id, r);
+    else if (name == "spinUpdate") reply = SpinUpdate(id);
+    else if (name == "updateGamePlay") reply = UpdateGamePlay(id);
+    else reply = ResetReferral(id);
 }
 
 bool ApiHandler::Authenticate(const ApiRequest& r, int64_t& id, ApiReply& refusal) {
@@ -386,10 +431,14 @@ ApiReply ApiHandler::Login(const ApiRequest& r) {
                            {"token", signer_.Issue(id, now())}});
 }
 
-ApiReply ApiHandler::Me(int64_t id) {
-    auto a = store_.ById(id);
-    if (!a) return Message(404, "No user found.");
-    return UserReply(*a);
+void ApiHandler::Me(int64_t id, ApiReply& reply) {
+    // Each thread reads into its own account, whose texts keep their room.
+    thread_local Account a;
+    if (!store_.ReadById(id, a)) {
+        reply = Message(404, "No user found.");
+        return;
+    }
+    UserReply(a, reply);
 }
 
 namespace {
@@ -451,26 +500,43 @@ ApiReply ApiHandler::ResetReferral(int64_t id) {
     return Message(200, kReferralReset, true);
 }
 
-ApiReply ApiHandler::Leaderboard() {
+void ApiHandler::Leaderboard(ApiReply& reply) {
     const uint64_t gen = listsGeneration_.load(std::memory_order_relaxed);
     const int64_t t = now();
-    {
-        std::lock_guard<std::mutex> lock(listsMutex_);
-        if (lists_ && listsBuiltAt_ == gen && listsBuiltTime_ == t) return {200, *lists_};
+    struct Copy {
+        uint64_t handler = 0, generation = 0;
+        int64_t time = 0;
+        std::shared_ptr<const std::string> text;
+    };
+    thread_local Copy mine;
+    if (mine.handler != serial_ || mine.generation != gen || mine.time != t || !mine.text) {
+        std::shared_ptr<const std::string> text;
+        {
+            std::lock_guard<std::mutex> lock(listsMutex_);
+            if (lists_ && listsBuiltAt_ == gen && listsBuiltTime_ == t) text = lists_;
+        }
+        if (!text) {
+            std::vector<RankedEntry> byCoins, byGames;
+            if (!store_.Top(kTopCount, byCoins, byGames)) {
+                reply = Message(500, "The lists could not be read");
+                return;
+            }
+            ojson coins = ojson::array(), games = ojson::array();
+            // Names and figures only: other players' e-mail addresses stay on the server.
+            for (auto& e : byCoins) coins.push_back(ojson{{"UserName", e.userName}, {"coins", e.value}, {"email", ""}});
+            for (auto& e : byGames)
+                games.push_back(ojson{{"UserName", e.userName}, {"gamePlayed", e.value}, {"email", ""}});
+            text = std::make_shared<const std::string>(
+                ojson{{"UserCoins", coins}, {"gamePlayed", games}}.dump(-1, ' ', false, ojson::error_handler_t::replace));
+            std::lock_guard<std::mutex> lock(listsMutex_);
+            lists_ = text;
+            listsBuiltAt_ = gen;
+            listsBuiltTime_ = t;
+        }
+        mine = {serial_, gen, t, std::move(text)};
     }
-    std::vector<RankedEntry> byCoins, byGames;
-    if (!store_.Top(kTopCount, byCoins, byGames)) return Message(500, "The lists could not be read");
-    ojson coins = ojson::array(), games = ojson::array();
-    // Names and figures only: other players' e-mail addresses stay on the server.
-    for (auto& e : byCoins) coins.push_back(ojson{{"UserName", e.userName}, {"coins", e.value}, {"email", ""}});
-    for (auto& e : byGames) games.push_back(ojson{{"UserName", e.userName}, {"gamePlayed", e.value}, {"email", ""}});
-    auto text = std::make_shared<const std::string>(
-        ojson{{"UserCoins", coins}, {"gamePlayed", games}}.dump(-1, ' ', false, ojson::error_handler_t::replace));
-    std::lock_guard<std::mutex> lock(listsMutex_);
-    lists_ = text;
-    listsBuiltAt_ = gen;
-    listsBuiltTime_ = t;
-    return {200, *text};
+    reply.status = 200;
+    reply.body.assign(*mine.text);
 }
 
 ApiReply ApiHandler::GetAll(const ApiRequest& r) {

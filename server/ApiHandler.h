@@ -34,6 +34,9 @@ public:
     ApiHandler(AccountStore& store, const ServerOptions& options, const TokenSigner::Key& key);
 
     ApiReply Handle(const ApiRequest& request);
+    // The same, into a reply whose text keeps its room from the last request,
+    // so a steady connection allocates nothing for its busy replies.
+    void Handle(const ApiRequest& request, ApiReply& reply);
     // Requests that hash a password and so belong off the event loops.
     static bool IsSlow(const ApiRequest& request);
 
@@ -46,13 +49,13 @@ public:
 private:
     ApiReply Register(const ApiRequest& r);
     ApiReply Login(const ApiRequest& r);
-    ApiReply Me(int64_t id);
+    void Me(int64_t id, ApiReply& reply);
     ApiReply AddCoin(int64_t id, const ApiRequest& r);
     ApiReply SubCoin(int64_t id, const ApiRequest& r);
     ApiReply SpinUpdate(int64_t id);
     ApiReply UpdateGamePlay(int64_t id);
     ApiReply ResetReferral(int64_t id);
-    ApiReply Leaderboard();
+    void Leaderboard(ApiReply& reply);
     ApiReply GetAll(const ApiRequest& r);
     ApiReply GetApkVersion();
     ApiReply SetApkVersion(const ApiRequest& r);
@@ -70,12 +73,14 @@ private:
     std::string dummyHash_;  // verified against for unknown e-mails, so both cost the same
 
     // The top-20 lists, kept as the reply text and made again after a write
-    // here, or after a second (other servers may share the database).
+    // here, or after a second (other servers may share the database). Each
+    // thread keeps its own copy of the text, so reading it shares nothing.
     std::atomic<uint64_t> listsGeneration_{1};
     std::mutex listsMutex_;
     std::shared_ptr<const std::string> lists_;
     uint64_t listsBuiltAt_ = 0;  // generation
     int64_t listsBuiltTime_ = 0;
+    const uint64_t serial_;  // tells this handler's per-thread copies from another's
 };
 
 }  // namespace tws

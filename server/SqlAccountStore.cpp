@@ -144,9 +144,12 @@ std::optional<Account> SqlAccountStore::OneAccount(const std::string& sql, const
     return FromRow(rows[0]);
 }
 
-std::optional<Account> SqlAccountStore::ById(int64_t id) {
-    return OneAccount(std::string("SELECT ") + kColumns + " FROM accounts WHERE id = $1", {id});
+const std::string& SqlAccountStore::AccountByIdSql() {
+    static const std::string sql = std::string("SELECT ") + kColumns + " FROM accounts WHERE id = $1";
+    return sql;
 }
+
+std::optional<Account> SqlAccountStore::ById(int64_t id) { return OneAccount(AccountByIdSql(), {id}); }
 
 std::optional<Account> SqlAccountStore::AddCoins(int64_t id, int64_t amount) {
     return OneAccount("UPDATE accounts SET coins = " + LeastFunction() +

@@ -46,6 +46,8 @@ protected:
     // Creates the tables on this thread's connection.
     bool MakeSchema(std::string& error);
     virtual std::string IdColumn() const = 0;  // auto-numbered primary key
+    // The profile read, with its columns in the order AccountFromRow takes them.
+    static const std::string& AccountByIdSql();
 
 private:
     std::optional<Account> OneAccount(const std::string& sql, const std::vector<Value>& params);

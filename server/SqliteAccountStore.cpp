@@ -23,8 +23,10 @@ std::string ToSqlite(const std::string& sql) {
 struct SqliteAccountStore::Connection {
     sqlite3* db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
+    sqlite3_stmt* byId = nullptr;  // the profile read, kept at hand
     ~Connection() {
         for (auto& [_, st] : statements) sqlite3_finalize(st);
+        sqlite3_finalize(byId);
         if (db) sqlite3_close(db);
     }
 };
@@ -79,6 +81,47 @@ std::unique_ptr<AccountStore> SqliteAccountStore::Open(const std::string& path, 
     }
     if (!s->MakeSchema(error)) return nullptr;
     return s;
+}
+
+bool SqliteAccountStore::ReadById(int64_t id, Account& a) {
+    Connection* c = ThisThread();
+    if (!c) return false;
+    if (!c->byId && sqlite3_prepare_v3(c->db, ToSqlite(AccountByIdSql()).c_str(), -1, SQLITE_PREPARE_PERSISTENT,
+                                       &c->byId, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "tumblewick-server: statement failed to prepare: %s\n", sqlite3_errmsg(c->db));
+        return false;
+    }
+    sqlite3_stmt* st = c->byId;
+    sqlite3_bind_int64(st, 1, id);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        // Straight from the columns into texts that keep their room.
+        auto text = [st](int k, std::string& out) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
+            out.assign(p ? p : "", p ? size_t(sqlite3_column_bytes(st, k)) : 0);
+        };
+        a.id = sqlite3_column_int64(st, 0);
+        text(1, a.userName);
+        text(2, a.email);
+        text(3, a.contactNo);
+        text(4, a.firstName);
+        text(5, a.lastName);
+        a.coins = sqlite3_column_int64(st, 6);
+        a.spinCount = sqlite3_column_int64(st, 7);
+        a.gamePlayed = sqlite3_column_int64(st, 8);
+        a.refCodeReward = sqlite3_column_int64(st, 9);
+        a.version = sqlite3_column_int64(st, 10);
+        a.isSpinActive = sqlite3_column_int64(st, 11) != 0;
+        a.isActive = sqlite3_column_int64(st, 12) != 0;
+        a.isConfigured = sqlite3_column_int64(st, 13) != 0;
+        text(14, a.loginTime);
+        text(15, a.refCode);
+        text(16, a.created);
+    } else if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "tumblewick-server: statement failed: %s\n", sqlite3_errmsg(c->db));
+    }
+    sqlite3_reset(st);
+    return rc == SQLITE_ROW;
 }
 
 SqlAccountStore::Status SqliteAccountStore::Run(const std::string& sql, const std::vector<Value>& params,

@@ -13,6 +13,7 @@ public:
     static std::unique_ptr<AccountStore> Open(const std::string& path, std::string& error);
     ~SqliteAccountStore() override;
     std::string Describe() const override { return "sqlite:" + path_; }
+    bool ReadById(int64_t id, Account& out) override;
 
 protected:
     Status Run(const std::string& sql, const std::vector<Value>& params, std::vector<Row>* rows,
