@@ -5,6 +5,7 @@
 
 #include "match/rules/BoardData.h"
 #include "match/rules/MatchState.h"
+#include "match/rules/TokenLanes.h"
 
 // The computer player's move choice as plain functions: the six strategies and the
 // chain that tries them in order. Each returns the list index of the token of the seat

@@ -10,93 +10,93 @@ namespace detail {
 // working out both sides.
 inline bool Acts(int seat, bool allowSeat0) { return (seat >= 1) | ((seat == 0) & allowSeat0); }
 
-// Landing number: the 1-based path number the roll would end on.
-inline int Landing(const match::TokenState& t, int dice) { return t.TokenPositionValue + dice + 1; }
+// Whether n is a safe number, without a branch. The strategies ask only about landing
+// numbers, which stay below 64 on every board: one word of the mask holds them.
+static_assert(match::kMaxPath + 6 < 64);
+inline bool SafeNumber(const MatchState& s, int n) { return s.safeMask[0] >> (n & 63) & 1u; }
 
-// Whether n (0..127) is a safe number, without a branch.
-inline bool SafeNumber(const MatchState& s, int n) { return s.safeMask[size_t(n >> 6 & 1)] >> (n & 63) & 1u; }
+// Flags of the tokens whose landing (one up position + roll) is a safe number.
+TW_FLOW_INLINE uint32_t SafeLandings(const MatchState& s, uint32_t q, int d) {
+    uint32_t m = 0;
+    TW_UNROLL
+    for (int i = 0; i < match::kTokensPerSeat; ++i) m |= match::lanes::FlagOf(i, SafeNumber(s, match::lanes::Byte(q, i) + d));
+    return m;
+}
 
 // The capture search over any view of who stands where: seatsOn() makes the view
-// (only when some token has a target cell) and view(x) gives the seat bitmask of the
-// tokens on container cell x.
+// (only when some token has a target cell) and view(x) tells whether a token of another
+// seat than the one to move stands on container cell x.
 template <class MakeView>
 TW_FLOW_INLINE int KillTokenSearch(const MatchState& s, const BoardData& board, bool allowSeat0, MakeView&& seatsOn) {
+    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!Acts(seat, allowSeat0)) return -1;
     const int d = s.i_DiceValue;
     const int w = s.Winning_Position;
     const int k = CaptureSeatConstant(seat);
-    // Target cell per token, -1 for none.
-    std::array<int, match::kTokensPerSeat> target;
-    bool any = false;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const match::TokenState& t = s.Token(seat, i);
-        const int p = t.TokenPositionValue;
-        const int c = t.TokenCellNo;
-        int x = -1;
-        if (p == -1 || Landing(t, d) > w)
-            x = -1;
-        else if (c + d < w)
-            x = c + d - 1;
-        else if (c >= w - k)
-            x = p + d - k;
-        if (x >= board.cellCount) x = -1;  // no such cell: no target
-        target[size_t(i)] = x;
-        any |= x >= 0;
-    }
-    if (!any) return -1;
+    // Tokens on the board whose landing stays within the path (q = p + 1; landing q + d).
+    const uint32_t q = lanes::Positions(s, seat);
+    const uint32_t onBoard = ~lanes::Eq(q, 0) & ~lanes::Gt(q, w - d) & lanes::kHigh;
+    // The target cell of each token, from its cell number c: c + d - 1 while c + d < w,
+    // else p + d - k (= q + d - k - 1) once c >= w - k and that is not below 0, else none.
+    const uint32_t c = lanes::CellNumbers(s, seat);
+    const uint32_t near = ~lanes::Gt(c, w - d - 1) & lanes::kHigh;
+    const int below = k + 1 - d;  // q above k - d gives a far target of 0 or more
+    const uint32_t far = lanes::Gt(c, w - k - 1) & ~near & lanes::Gt(q, std::max(k - d, -1));
+    // The far targets' bytes, the others stood in by `below` so nothing borrows.
+    const uint32_t qFar = (q & lanes::Bytes(far)) | (lanes::Splat(std::max(below, 0)) & ~lanes::Bytes(far));
+    const uint32_t xFar = qFar + lanes::Splat(std::max(-below, 0)) - lanes::Splat(std::max(below, 0));
+    const uint32_t x = ((c + lanes::Splat(d - 1)) & lanes::Bytes(near)) | (xFar & lanes::Bytes(far));
+    const uint32_t targets = onBoard & (near | far) & ~lanes::Gt(x, board.cellCount - 1);  // no such cell: no target
+    if (!targets) return -1;
     const auto view = seatsOn();
-    const unsigned own = 1u << seat;
+    const uint32_t cells = x & lanes::Bytes(targets);  // a token without a target asks about cell 0
+    uint32_t hits = 0;
     TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const int x = target[size_t(i)];
-        if (x < 0) continue;
-        const unsigned seats = view(x);
-        if ((seats & ~own) != 0 && !s.IsSafeNumber(Landing(s.Token(seat, i), d))) return i;
-    }
-    return -1;
+    for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(lanes::Byte(cells, i)));
+    hits &= targets;
+    return lanes::First(hits & ~SafeLandings(s, q, d));
 }
 
-// Which seats stand on container cell x, read from the positions. Each seat's path
-// meets a cell at most once, so a mask of the path indices its tokens stand on answers
-// a look-up with one bit test per seat. The search only asks about the other seats,
-// so the seat to move is left out. A token at home (-1) and a cell off a seat's path
-// (-1) both land on bit 63, past every path, which the mask never holds.
+// Whether a token of another seat than the one to move stands on container cell x,
+// from the positions: one bit per cell, taken from the summary when it holds.
 class PositionOccupancy {
 public:
-    PositionOccupancy(const MatchState& s, const BoardData& board) : board_(board) {
-        static_assert(match::kMaxPath < 63);
+    PositionOccupancy(const MatchState& s, const BoardData& board) {
+        static_assert(match::kMaxCells <= 128);
         const int own = s.i_TurnNo;
-        TW_UNROLL
-        for (int o = 0; o < match::kSeatCount; ++o) {
-            uint64_t m = 0;
+        if (s.seats.movesOnlyByFlow) {
             TW_UNROLL
-            for (const match::TokenState& t : s.TokenList[size_t(o)]) m |= uint64_t(1) << (t.TokenPositionValue & 63);
-            const uint64_t keep = uint64_t(0) - uint64_t(s.b_SeatInPlay[size_t(o)] & (o != own));
-            onPath_[size_t(o)] = m & keep & ~(uint64_t(1) << 63);
+            for (int o = 0; o < match::kSeatCount; ++o) {
+                const uint64_t keep = uint64_t(0) - uint64_t(o != own);
+                others_[0] |= s.summary.onCell[size_t(o)][0] & keep;
+                others_[1] |= s.summary.onCell[size_t(o)][1] & keep;
+            }
+            return;
         }
-    }
-    unsigned operator()(int x) const {
-        unsigned seats = 0;
         TW_UNROLL
         for (int o = 0; o < match::kSeatCount; ++o) {
-            const int k = board_.pathIndexOfCell[size_t(o)][size_t(x + 1)];
-            seats |= unsigned(onPath_[size_t(o)] >> (k & 63) & 1) << o;
+            if (o == own || !s.b_SeatInPlay[size_t(o)]) continue;
+            for (const match::TokenState& t : s.TokenList[size_t(o)]) {
+                const int p = t.TokenPositionValue;
+                if (p < 0) continue;
+                const int x = board.TokenCellList[size_t(o)][size_t(p)];
+                others_[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
+            }
         }
-        return seats;
     }
+    bool operator()(int x) const { return others_[size_t(x >> 6 & 1)] >> (x & 63) & 1u; }
 
 private:
-    const BoardData& board_;
-    std::array<uint64_t, match::kSeatCount> onPath_;
+    std::array<uint64_t, 2> others_{};
 };
 
 }  // namespace detail
 
 TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy, bool allowSeat0) {
+    const unsigned others = ~(1u << s.i_TurnNo);
     return detail::KillTokenSearch(s, board, allowSeat0, [&]() TW_LAMBDA_INLINE {
-        return [&](int x) TW_LAMBDA_INLINE { return unsigned(occupancy.seatMask[size_t(x)]); };
+        return [&](int x) TW_LAMBDA_INLINE { return (occupancy.seatMask[size_t(x)] & others) != 0; };
     });
 }
 
@@ -105,81 +105,68 @@ TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, bool
                                    [&]() TW_LAMBDA_INLINE { return detail::PositionOccupancy(s, board); });
 }
 
-// Each of these takes the first token that passes its test: the tests of all four are
-// worked out into a bit mask and the lowest bit names the token.
-namespace detail {
-template <class Test>
-TW_FLOW_INLINE int FirstToken(Test&& test) {
-    unsigned m = 0;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) m |= unsigned(bool(test(i))) << i;
-    return m ? std::countr_zero(m) : -1;
-}
-}  // namespace detail
-
+// Positions below are one up (q = p + 1, 0 at home), so a landing is q + roll.
 TW_FLOW_INLINE int MoveOutOfHome(const MatchState& s, bool allowSeat0) {
+    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.i_DiceValue != 6) return -1;
     const int home = s.i_Home_Count[size_t(seat)];
     const int record = s.Player_Record[size_t(seat)];
     if (!((home >= 2) | ((home == 1) & (record == 2)))) return -1;
-    return detail::FirstToken([&](int i) TW_LAMBDA_INLINE { return s.Token(seat, i).TokenPositionValue == -1; });
+    return lanes::First(lanes::Eq(lanes::Positions(s, seat), 0));
 }
 
 TW_FLOW_INLINE int MoveToWinningPosition(const MatchState& s, bool allowSeat0) {
+    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.Player_Record[size_t(seat)] <= 0) return -1;
-    return detail::FirstToken([&](int i) TW_LAMBDA_INLINE {
-        return detail::Landing(s.Token(seat, i), s.i_DiceValue) == s.Winning_Position;
-    });
+    return lanes::First(lanes::Eq(lanes::Positions(s, seat), s.Winning_Position - s.i_DiceValue));
 }
 
 TW_FLOW_INLINE int MoveTosafeToken(const MatchState& s, bool allowSeat0) {
+    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return -1;
     const int w = s.Winning_Position;
-    // Landing numbers of board tokens stay within 1..63.
-    const int i = detail::FirstToken([&](int k) TW_LAMBDA_INLINE {
-        const match::TokenState& t = s.Token(seat, k);
-        const int landing = detail::Landing(t, s.i_DiceValue);
-        return (t.TokenPositionValue != -1) & (landing != w) & detail::SafeNumber(s, landing);
-    });
+    const int d = s.i_DiceValue;
+    const uint32_t q = lanes::Positions(s, seat);
+    const int i = lanes::First(~lanes::Eq(q, 0) & ~lanes::Eq(q, w - d) & detail::SafeLandings(s, q, d));
     if (i < 0) return -1;
-    return detail::Landing(s.Token(seat, i), s.i_DiceValue) > w ? -1 : i;
+    return lanes::Has(lanes::Gt(q, w - d), i) ? -1 : i;
 }
 
 TW_FLOW_INLINE int MoveUnsafeToken(const MatchState& s, bool allowSeat0) {
+    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.safeCount == 0) return -1;
     const int w = s.Winning_Position;
-    const int i = detail::FirstToken([&](int k) TW_LAMBDA_INLINE {
-        const match::TokenState& t = s.Token(seat, k);
-        return (t.TokenPositionValue != -1) & (detail::Landing(t, s.i_DiceValue) != w);
-    });
+    const int d = s.i_DiceValue;
+    const uint32_t q = lanes::Positions(s, seat);
+    const int i = lanes::First(~lanes::Eq(q, 0) & ~lanes::Eq(q, w - d) & lanes::kHigh);
     if (i < 0) return -1;
     // The first token that gets this far is the only one ever compared, and only with
     // the first safe number.
-    const match::TokenState& t = s.Token(seat, i);
-    if (t.TokenPositionValue + 1 != s.SafePositons[0]) return -1;
-    return detail::Landing(t, s.i_DiceValue) > w ? -1 : i;
+    if (lanes::Byte(q, i) != s.SafePositons[0]) return -1;
+    return lanes::Has(lanes::Gt(q, w - d), i) ? -1 : i;
 }
 
 TW_FLOW_INLINE int RandomMove(const MatchState& s, bool allowSeat0) {
+    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return -1;
     const int w = s.Winning_Position;
-    int best = -1;
-    int bestPosition = -1;
+    const int d = s.i_DiceValue;
+    const uint32_t q = lanes::Positions(s, seat);
+    // Selectable board tokens whose landing stays within the path; of these the most
+    // advanced, the lowest index on ties: the largest key of position and reversed index.
+    const uint32_t candidates = lanes::Selectable(s, seat) & ~lanes::Eq(q, 0) & ~lanes::Gt(q, w - d);
+    int key = 0;
     TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const match::TokenState& t = s.Token(seat, i);
-        const bool better = t.b_Selectable & (detail::Landing(t, s.i_DiceValue) <= w) &
-                            (t.TokenPositionValue > bestPosition);
-        best = better ? i : best;
-        bestPosition = better ? int(t.TokenPositionValue) : bestPosition;
-    }
-    if (best < 0) return -1;
-    const int landing = detail::Landing(s.Token(seat, best), s.i_DiceValue);
+    for (int i = 0; i < match::kTokensPerSeat; ++i)
+        key = std::max(key, (lanes::Byte(q, i) << 2 | (3 - i)) & -int(lanes::Has(candidates, i)));
+    if (key == 0) return -1;
+    const int best = 3 - (key & 3);
+    const int landing = (key >> 2) + d;
     if (landing < w || (landing == w && s.Player_Record[size_t(seat)] >= 1)) return best;
     return -1;
 }

@@ -118,6 +118,12 @@ struct CoreMatch {
             if (rec.invariantError.empty()) {
                 rec.invariantError = CheckMatchInvariants(s, board, &before);
                 before = s;
+                // The summary the moves keep is what a fresh count gives.
+                MatchState recounted = s;
+                RecountSeats(recounted, board);
+                if (rec.invariantError.empty() && (recounted.summary.home != s.summary.home || recounted.summary.q != s.summary.q ||
+                                                   recounted.summary.onCell != s.summary.onCell))
+                    rec.invariantError = "the seat summary disagrees with the positions";
             }
 #endif
             if (s.b_GameOver) {

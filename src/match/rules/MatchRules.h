@@ -9,6 +9,7 @@
 
 #include "match/rules/BoardData.h"
 #include "match/rules/MatchState.h"
+#include "match/rules/TokenLanes.h"
 #include "platform/Random.h"
 
 // The decisions of a match as plain functions over MatchState. The scene behaviours
@@ -304,7 +305,9 @@ SkipWinnerResult SkipWinner(MatchState& s);
 // literal player count: 4, 3, 2; any other count refreshes none) gets TokenCellNo =
 // the CellUniqueID of its cell. Tokens at home keep their old value.
 void RefreshTokenCellNo(MatchState& s, const BoardData& board);
-// The same for one seat's tokens (nothing when the count leaves it out).
+// The same for one seat's tokens (nothing when the count leaves it out), for a match
+// whose tokens move only through the turn flow (FlowSeats::movesOnlyByFlow): only the
+// tokens moved since the seat's last refresh are looked at.
 void RefreshSeatCellNo(MatchState& s, const BoardData& board, int seat);
 
 // CheckCrown: per seat in play whose win flag is clear, the small crowns of its

@@ -59,18 +59,27 @@ TW_FLOW_INLINE int NextSeat(int playersSelected, int seat) {
 }
 
 TW_FLOW_INLINE void Check_Eight_Increament(MatchState& s) {
-    if (detail::AllAtHome(s, s.i_TurnNo)) ++s.Eight_Increament_Value[size_t(s.i_TurnNo)];
+    const size_t seat = size_t(s.i_TurnNo & 3);
+    // A seat out of play has every token at home but counts none in the summary.
+    const bool allHome = s.seats.movesOnlyByFlow
+                             ? (s.summary.home[seat] == kTokensPerSeat) | !s.b_SeatInPlay[seat]
+                             : detail::AllAtHome(s, int(seat));
+    if (allHome) ++s.Eight_Increament_Value[seat];
 }
 
 // ---- Selection --------------------------------------------------------------
 
 TW_FLOW_INLINE SelectionResult SelectionPass(MatchState& s) {
-    TW_UNROLL
-    for (int seat = 0; seat < kSeatCount; ++seat) {
-        int home = 0;
+    if (s.seats.movesOnlyByFlow) {
+        s.i_Home_Count = s.summary.home;
+    } else {
         TW_UNROLL
-        for (const auto& t : s.TokenList[size_t(seat)]) home += t.TokenPositionValue == -1;
-        s.i_Home_Count[size_t(seat)] = int8_t(s.b_SeatInPlay[size_t(seat)] ? home : 0);
+        for (int seat = 0; seat < kSeatCount; ++seat) {
+            int home = 0;
+            TW_UNROLL
+            for (const auto& t : s.TokenList[size_t(seat)]) home += t.TokenPositionValue == -1;
+            s.i_Home_Count[size_t(seat)] = int8_t(s.b_SeatInPlay[size_t(seat)] ? home : 0);
+        }
     }
     SelectionResult r;
     const int seat = s.i_TurnNo;
@@ -78,35 +87,36 @@ TW_FLOW_INLINE SelectionResult SelectionPass(MatchState& s) {
     const int w = s.Winning_Position;
     const int record = s.Player_Record[size_t(seat)];
     const int home = s.i_Home_Count[size_t(seat)];
+    // The four tests over the four tokens at once (positions one up: q = p + 1).
+    const uint32_t q = lanes::Positions(s, seat);
+    const uint32_t atHome = lanes::Eq(q, 0);
+    const uint32_t homeLock = atHome & lanes::If((v == 6) & (home == 1) & (record <= 1));
+    const uint32_t finishingLock = lanes::Eq(q, w - v) & lanes::If(record == 0);  // p + v + 1 == w
+    const uint32_t overshoot = lanes::Gt(q, w - v);                                // p + v > w - 1
+    const uint32_t needsSix = atHome & lanes::If(v != 6);
+    const uint32_t blocked = homeLock | finishingLock | overshoot | needsSix;
     TW_UNROLL
     for (int i = 0; i < kTokensPerSeat; ++i) {
-        TokenState& t = s.Token(seat, i);
-        const int p = t.TokenPositionValue;
-        // The tests in their order; the first that holds names the block. Written as
-        // selects: which one holds is a coin toss to the processor.
+        // The tests in their order; the first that holds names the block.
         SelectBlock b = SelectBlock::None;
-        b = (v == 6) & (p == -1) & (home == 1) & (record <= 1) ? SelectBlock::HomeLock : b;
-        b = (p + v + 1 == w) & (record == 0) ? SelectBlock::FinishingLock : b;
-        b = p + v > w - 1 ? SelectBlock::Overshoot : b;
-        b = (v != 6) & (p == -1) ? SelectBlock::NeedsSix : b;
+        b = lanes::Has(homeLock, i) ? SelectBlock::HomeLock : b;
+        b = lanes::Has(finishingLock, i) ? SelectBlock::FinishingLock : b;
+        b = lanes::Has(overshoot, i) ? SelectBlock::Overshoot : b;
+        b = lanes::Has(needsSix, i) ? SelectBlock::NeedsSix : b;
         r.block[size_t(i)] = b;
-        t.b_Selectable = b == SelectBlock::None;
-        r.selectableCount += t.b_Selectable;
+        s.Token(seat, i).b_Selectable = !lanes::Has(blocked, i);
     }
+    r.selectableCount = kTokensPerSeat - std::popcount(blocked);
     return r;
 }
 
 TW_FLOW_INLINE bool CheckWinLockForToken(MatchState& s) {
     const int seat = s.i_TurnNo;
     if (!s.b_SeatInPlay[size_t(seat)] || s.Player_Record[size_t(seat)] > 0) return false;
-    TW_UNROLL
-    for (const auto& t : s.TokenList[size_t(seat)]) {
-        if (t.TokenPositionValue > s.Winning_Position - 7) {
-            s.Player_Record[size_t(seat)] = 1;
-            return true;
-        }
-    }
-    return false;
+    // A token past path index W - 7, one up: above W - 6.
+    if (!lanes::Gt(lanes::Positions(s, seat), s.Winning_Position - 6)) return false;
+    s.Player_Record[size_t(seat)] = 1;
+    return true;
 }
 
 TW_FLOW_INLINE bool Turn_Skip(MatchState& s) {
@@ -136,6 +146,7 @@ TW_FLOW_INLINE StepResult MoveCoins(MatchState& s, const BoardData& board, int s
         if (!s.b_SeatInPlay[size_t(seat)]) return r;
         s.b_IsTokenMoving = true;
         t.TokenPositionValue = 0;
+        SummariseMove(s, board, seat, token, -1, 0);
         r.kind = StepKind::LeftHome;
         r.pathIndex = 0;
         r.cellIndex = board.TokenCellList[size_t(seat)][0];
@@ -150,6 +161,7 @@ TW_FLOW_INLINE StepResult MoveCoins(MatchState& s, const BoardData& board, int s
             s.b_IsTokenMoving = true;
             ++t.TokenPositionValue;
             --t.i_TempDiceValueForMovement;
+            SummariseMove(s, board, seat, token, t.TokenPositionValue - 1, t.TokenPositionValue);
             r.kind = StepKind::Step;
             r.pathIndex = t.TokenPositionValue;
             r.cellIndex = board.TokenCellList[size_t(seat)][size_t(t.TokenPositionValue)];
@@ -173,6 +185,7 @@ TW_FLOW_INLINE StepResult WalkToken(MatchState& s, const BoardData& board, int s
     s.b_IsTokenMoving |= steps > 0;
     t.TokenPositionValue = int8_t(p + steps);
     t.i_TempDiceValueForMovement = 0;
+    SummariseMove(s, board, seat, token, p, p + steps);
     StepResult r;
     r.kind = t.b_TokenKilled ? StepKind::EndComplete : StepKind::EndLanding;
     r.pathIndex = t.TokenPositionValue;
@@ -192,9 +205,20 @@ TW_FLOW_INLINE KillResult KillToken(MatchState& s, const MatchContext& ctx, int 
         mover.b_OnSafePosion = true;
         r.safe = true;
     } else {
+        // The seats that may lose a token here: every other seat in play, or, from the
+        // summary, only those with a token on the cell (most landings capture nothing).
+        unsigned victims = 0;
+        if (s.seats.movesOnlyByFlow) {
+            TW_UNROLL
+            for (int other = 0; other < kSeatCount; ++other) victims |= unsigned(s.summary.OnCell(other, u - 1)) << other;
+        } else {
+            TW_UNROLL
+            for (int other = 0; other < kSeatCount; ++other) victims |= unsigned(s.b_SeatInPlay[size_t(other)]) << other;
+        }
+        victims &= ~(1u << seat);
         TW_UNROLL
-        for (int other = 0; other < kSeatCount; ++other) {
-            if (other == seat || !s.b_SeatInPlay[size_t(other)]) continue;
+        for (int other = 0; other < kSeatCount && victims; ++other) {
+            if (!(victims >> other & 1)) continue;
             // The one index of the other seat's path that is this cell, if any.
             const int k = board.pathIndexOfCell[size_t(other)][u];
             if (k < 0) continue;
@@ -208,6 +232,7 @@ TW_FLOW_INLINE KillResult KillToken(MatchState& s, const MatchContext& ctx, int 
                 if (s.Player_Record[size_t(seat)] == 0) s.Player_Record[size_t(seat)] = 1;
                 r.captured[r.capturedCount++] = CapturedToken{int8_t(other), int8_t(j)};
             }
+            RecountSeat(s, board, other);
         }
         if (mover.b_TokenKilled) return r;
     }
@@ -309,7 +334,20 @@ TW_FLOW_INLINE void RefreshTokenCellNo(MatchState& s, const BoardData& board) {
 }
 
 TW_FLOW_INLINE void RefreshSeatCellNo(MatchState& s, const BoardData& board, int seat) {
-    if (detail::CellNoSeats(s.PLAYERS_SELECTED) >> (seat & 3) & 1) detail::RefreshCellNo(s, board, seat & 3);
+    seat &= 3;
+    if (!(detail::CellNoSeats(s.PLAYERS_SELECTED) >> seat & 1)) return;
+    // The tokens that have not moved since the last refresh stand where they stood
+    // then, or went home, where the number stays: only the moved ones can change.
+    unsigned moved = s.summary.moved[size_t(seat)];
+    s.summary.moved[size_t(seat)] = 0;
+    const auto& ids = board.pathCellId[size_t(seat)];
+    while (moved) {
+        TokenState& t = s.Token(seat, std::countr_zero(moved));
+        moved &= moved - 1;
+        const int p = t.TokenPositionValue;
+        const unsigned keep = unsigned(p < 0) * 0xFFu;
+        t.TokenCellNo = uint8_t((ids[size_t(p + (p < 0))] & ~keep) | (t.TokenCellNo & keep));
+    }
 }
 
 }  // namespace tw::match

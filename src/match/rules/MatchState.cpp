@@ -20,6 +20,7 @@ void InitMatch(MatchState& s, const BoardData& board, int playersSelected) {
         for (int i = 0; i < kTokensPerSeat; ++i) s.Token(seat, i).Token_Home_Position = uint8_t(i + 1);
     s.i_TurnNo = 0;
     s.b_CanRollDice = true;
+    RecountSeats(s, board);
 }
 
 }  // namespace tw::match

@@ -105,6 +105,22 @@ struct MatchState {
 
     std::array<std::array<TokenState, kTokensPerSeat>, kSeatCount> TokenList{};
 
+    // Per seat, what its tokens' positions add up to, kept by the rules' own moves
+    // (MoveCoins, WalkToken, the captures of KillToken). Set-ups from outside write
+    // positions directly and leave it behind, so it is read only while
+    // seats.movesOnlyByFlow holds; the scans it saves run on every roll.
+    struct SeatSummary {
+        // The positions one up (0 at home), token i in byte i: see TokenLanes.h.
+        std::array<uint32_t, kSeatCount> q{};
+        std::array<int8_t, kSeatCount> home{};  // tokens at home; 0 for a seat not in play
+        // Bit i: token i has moved since the seat's cell numbers were last refreshed.
+        std::array<uint8_t, kSeatCount> moved{};
+        // Bit x (of 128): a token of the seat stands on container cell x; none for a seat
+        // not in play.
+        std::array<std::array<uint64_t, 2>, kSeatCount> onCell{};
+        bool OnCell(int seat, int x) const { return onCell[size_t(seat)][size_t(x >> 6 & 1)] >> (x & 63) & 1u; }
+    } summary;
+
     TokenState& Token(int seat, int index) { return TokenList[size_t(seat)][size_t(index)]; }
     const TokenState& Token(int seat, int index) const { return TokenList[size_t(seat)][size_t(index)]; }
 };
@@ -112,5 +128,50 @@ struct MatchState {
 // Match start: board facts, every token at home with its home spot (list index i ->
 // spot i + 1), seat 0 to roll, records, counters and flags cleared.
 void InitMatch(MatchState& s, const BoardData& board, int playersSelected);
+
+// The summary of one seat, or of every seat, worked out afresh from the positions
+// (which tokens have moved stays as it is).
+TW_FLOW_INLINE void RecountSeat(MatchState& s, const BoardData& board, int seat) {
+    static_assert(kMaxCells <= 128);
+    const auto& cells = board.TokenCellList[size_t(seat)];
+    int home = 0;
+    uint32_t q = 0;
+    std::array<uint64_t, 2> onCell{};
+    TW_UNROLL
+    for (int i = 0; i < kTokensPerSeat; ++i) {
+        const int p = s.TokenList[size_t(seat)][size_t(i)].TokenPositionValue;
+        const bool out = p >= 0;
+        home += !out;
+        q |= uint32_t(uint8_t(p + 1)) << (8 * i);
+        const int x = cells[size_t(p + !out)];
+        onCell[size_t(x >> 6 & 1)] |= uint64_t(out) << (x & 63);
+    }
+    const uint64_t inPlay = uint64_t(0) - uint64_t(s.b_SeatInPlay[size_t(seat)]);
+    s.summary.q[size_t(seat)] = q;
+    s.summary.home[size_t(seat)] = int8_t(home & int(inPlay));
+    s.summary.onCell[size_t(seat)] = {onCell[0] & inPlay, onCell[1] & inPlay};
+}
+
+// The summary after one token of a seat in play went from path index `from` (-1: at
+// home) to `to` (further on, or the same), without a fresh count.
+TW_FLOW_INLINE void SummariseMove(MatchState& s, const BoardData& board, int seat, int token, int from, int to) {
+    auto& m = s.summary;
+    const auto& cells = board.TokenCellList[size_t(seat)];
+    uint32_t& q = m.q[size_t(seat)];
+    q += uint32_t(to - from) << (8 * token);
+    m.home[size_t(seat)] = int8_t(m.home[size_t(seat)] - (from < 0));
+    m.moved[size_t(seat)] = uint8_t(m.moved[size_t(seat)] | 1u << token);
+    // The cell left stays taken while another token of the seat stands on it.
+    const uint32_t still = q ^ (uint32_t(from + 1) * 0x01010101u);  // a zero byte: a token still there
+    const bool left = (from >= 0) & ((((still & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | still | 0x7F7F7F7Fu) == 0xFFFFFFFFu);
+    const int x0 = cells[size_t(from + (from < 0))];
+    const int x1 = cells[size_t(to)];
+    auto& onCell = m.onCell[size_t(seat)];
+    onCell[size_t(x0 >> 6 & 1)] &= ~(uint64_t(left) << (x0 & 63));
+    onCell[size_t(x1 >> 6 & 1)] |= uint64_t(1) << (x1 & 63);
+}
+inline void RecountSeats(MatchState& s, const BoardData& board) {
+    for (int seat = 0; seat < kSeatCount; ++seat) RecountSeat(s, board, seat);
+}
 
 }  // namespace tw::match
