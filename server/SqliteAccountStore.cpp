@@ -1,6 +1,10 @@
 #include "SqliteAccountStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +28,11 @@ struct SqliteAccountStore::Connection {
     sqlite3* db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
     sqlite3_stmt* byId = nullptr;  // the profile read, kept at hand
+    // Profiles read since the commit mark last moved. Any commit anywhere
+    // empties it, so it never answers with a row older than the database.
+    SqliteAccountStore::CommitMark mark{};
+    bool marked = false;
+    std::unordered_map<int64_t, Account> profiles;
     ~Connection() {
         for (auto& [_, st] : statements) sqlite3_finalize(st);
         sqlite3_finalize(byId);
@@ -41,6 +50,39 @@ SqliteAccountStore::SqliteAccountStore(std::string path) : path_(std::move(path)
 SqliteAccountStore::~SqliteAccountStore() {
     // Only this thread's connection can be closed here; other threads close theirs when they end.
     if (tConnections) tConnections->erase(serial_);
+    if (shm_) munmap(const_cast<uint32_t*>(shm_), shmLength_);
+}
+
+// The index header lies at the start of the "-shm" file beside the database
+// (the documented layout of write-ahead logging: two 48-byte copies, the
+// second written first). While this server keeps a connection open, no other
+// process can take the database out of that mode or remove the file.
+bool SqliteAccountStore::WatchCommits() {
+    const std::string shmPath = path_ + "-shm";
+    const int fd = ::open(shmPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const size_t length = 4096;
+    void* map = (fstat(fd, &st) == 0 && size_t(st.st_size) >= length)
+                    ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0)
+                    : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED) return false;
+    const auto* words = static_cast<const uint32_t*>(map);
+    constexpr uint32_t kIndexVersion = 3007000;
+    if (words[0] != kIndexVersion || static_cast<const unsigned char*>(map)[12] != 1) {
+        munmap(map, length);
+        return false;
+    }
+    shm_ = words;
+    shmLength_ = length;
+    return true;
+}
+
+void SqliteAccountStore::ReadCommitMark(CommitMark& out) const {
+    // A copy caught half-written only ever reads as a change.
+    for (size_t i = 0; i < out.size(); ++i) out[i] = __atomic_load_n(&shm_[i], __ATOMIC_RELAXED);
+    __atomic_thread_fence(__ATOMIC_ACQUIRE);
 }
 
 SqliteAccountStore::Connection* SqliteAccountStore::ThisThread() {
@@ -80,12 +122,28 @@ std::unique_ptr<AccountStore> SqliteAccountStore::Open(const std::string& path, 
         return nullptr;
     }
     if (!s->MakeSchema(error)) return nullptr;
+    if (!s->WatchCommits())
+        std::fprintf(stderr, "tumblewick-server: profiles of %s are read from the database every time\n", path.c_str());
     return s;
 }
 
 bool SqliteAccountStore::ReadById(int64_t id, Account& a) {
     Connection* c = ThisThread();
     if (!c) return false;
+    if (shm_) {
+        // The mark is taken before the row is read: a commit in between only
+        // empties the cache once more.
+        CommitMark now;
+        ReadCommitMark(now);
+        if (!c->marked || now != c->mark) {
+            c->profiles.clear();
+            c->mark = now;
+            c->marked = true;
+        } else if (auto it = c->profiles.find(id); it != c->profiles.end()) {
+            a = it->second;
+            return true;
+        }
+    }
     if (!c->byId && sqlite3_prepare_v3(c->db, ToSqlite(AccountByIdSql()).c_str(), -1, SQLITE_PREPARE_PERSISTENT,
                                        &c->byId, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "tumblewick-server: statement failed to prepare: %s\n", sqlite3_errmsg(c->db));
@@ -121,7 +179,13 @@ bool SqliteAccountStore::ReadById(int64_t id, Account& a) {
         std::fprintf(stderr, "tumblewick-server: statement failed: %s\n", sqlite3_errmsg(c->db));
     }
     sqlite3_reset(st);
-    return rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW) return false;
+    if (shm_) {
+        constexpr size_t kMaxProfiles = 4096;
+        if (c->profiles.size() >= kMaxProfiles) c->profiles.clear();
+        c->profiles[id] = a;
+    }
+    return true;
 }
 
 SqlAccountStore::Status SqliteAccountStore::Run(const std::string& sql, const std::vector<Value>& params,

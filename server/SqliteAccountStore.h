@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <string>
 
@@ -25,11 +26,19 @@ protected:
 public:
     struct Connection;  // one per thread
 
+    // The two copies of the write-ahead log's index header, which every commit
+    // by any connection of any process rewrites before it returns.
+    using CommitMark = std::array<uint32_t, 24>;
+
 private:
     explicit SqliteAccountStore(std::string path);
     Connection* ThisThread();
+    bool WatchCommits();
+    void ReadCommitMark(CommitMark& out) const;
     std::string path_;
     uint64_t serial_;
+    const uint32_t* shm_ = nullptr;  // the start of the shared-memory index file, or null: no profile cache
+    size_t shmLength_ = 0;
 };
 
 }  // namespace tws
