@@ -9,8 +9,10 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/LayerCache.h"
 #include "platform/Log.h"
 #include "platform/Painter.h"
+#include "platform/PixelSource.h"
 
 namespace tw {
 
@@ -57,11 +59,53 @@ struct SdlRenderer::Impl {
         bool clipped;
         SDL_Rect clip;
         SDL_Rect bounds;  // pixels the call may touch (inside its clip); empty when none
+        long long changedAt = 0;  // the frame (DrawFrame call) it last changed in
     };
     DrawList kept;
     std::vector<Item> keptItems;
     bool keptValid = false;
     bool keepPicture = false;  // the next Begin keeps what is drawn
+    long long drawCalls = 0;
+    // Changed frames since the layer was dropped, and the lowest call they changed.
+    static constexpr int kBusyFramesForLayer = 3;
+    int busyFrames = 0;
+    size_t lowestChange = ~size_t(0);
+
+    // The bottom of the picture: calls unchanged for `settleFrames` frames.
+    LayerCache layer;
+    bool layersOn = true;
+    int settleFrames = 30;
+    // Turned pictures and texts drawn by PixelSource rather than SDL's turned copy.
+    bool ownTurn = true;
+
+    // The clip as last set, for drawing that goes to the pixels directly.
+    bool clipOn = false;
+    SDL_Rect clipRect{0, 0, 0, 0};
+    void Clip(const SDL_Rect* r) {
+        clipOn = r != nullptr;
+        if (r) clipRect = *r;
+        SDL_RenderSetClipRect(renderer, r);
+    }
+    // Whether the target's pixels can be read and written here: 32 bits, alpha (if
+    // any) in the top byte, red and blue in either order.
+    bool PixelAccess() const {
+        if (!surface || !renderer || textureFormat == 0 || SDL_MUSTLOCK(surface)) return false;
+        const SDL_PixelFormat* f = surface->format;
+        return f->BytesPerPixel == 4 && (f->Amask == 0 || f->Amask == 0xff000000u) && surface->pitch % 4 == 0;
+    }
+    bool RedHigh() const { return surface->format->Rmask == 0x00ff0000u; }
+    PixelSource::Target PixelTarget() {
+        SDL_RenderFlush(renderer);
+        PixelSource::Target t{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h,
+                              0, 0, surface->w, surface->h};
+        if (clipOn) {
+            t.clipX0 = clipRect.x;
+            t.clipY0 = clipRect.y;
+            t.clipX1 = clipRect.x + clipRect.w;
+            t.clipY1 = clipRect.y + clipRect.h;
+        }
+        return t;
+    }
 
     struct TexEntry {
         SDL_Texture* tex;
@@ -90,6 +134,8 @@ struct SdlRenderer::Impl {
         SDL_Texture* tex;
         int w, h;
         long long lastUsed;
+        const TextKey* key = nullptr;
+        std::shared_ptr<PixelSource> turned;  // made when first drawn turned
     };
     std::map<TextKey, TextEntry> texts;
     // The software renderer pays dearly for scaled, blended copies; pictures drawn
@@ -104,6 +150,51 @@ struct SdlRenderer::Impl {
     };
     std::map<ScaledKey, TexEntry> scaled;
     static constexpr int kScaledPerPicture = 64;
+
+    // Pictures we draw ourselves (turned or see-through), at their drawn size and tint.
+    struct SourceEntry {
+        PixelSource pixels;
+        std::weak_ptr<const Image> image;
+        long long lastUsed;
+    };
+    std::map<ScaledKey, SourceEntry> sources;
+
+    const PixelSource* SourcePicture(const Picture& pic, int w, int h, uint32_t tint) {
+        ScaledKey key{pic->id, w, h, tint};
+        auto it = sources.find(key);
+        if (it != sources.end()) {
+            it->second.lastUsed = frame;
+            return &it->second.pixels;
+        }
+        pic->Realize();
+        if (pic->width <= 0 || pic->height <= 0) return nullptr;
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic->rgba.data()), pic->width,
+                                                              pic->height, 32, pic->width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        bool ok = src && dst;
+        // Stretched first, as SDL's turned copy does, then drawn one to one.
+        if (ok) ok = (w == pic->width && h == pic->height) ? SDL_BlitSurface(src, nullptr, dst, nullptr) == 0
+                                                           : SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+        if (ok && tint != 0xFFFFFF) {
+            const uint32_t r = tint >> 16 & 255, g = tint >> 8 & 255, b = tint & 255;
+            for (int y = 0; y < h; ++y) {
+                uint8_t* row = static_cast<uint8_t*>(dst->pixels) + size_t(y) * size_t(dst->pitch);
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* px = row + x * 4;
+                    px[0] = uint8_t(px[0] * r / 255);
+                    px[1] = uint8_t(px[1] * g / 255);
+                    px[2] = uint8_t(px[2] * b / 255);
+                }
+            }
+        }
+        PixelSource ps;
+        if (ok) ps = PixelSource::FromRgba(static_cast<const uint8_t*>(dst->pixels), w, h, dst->pitch, RedHigh());
+        if (src) SDL_FreeSurface(src);
+        if (dst) SDL_FreeSurface(dst);
+        if (ps.empty()) return nullptr;
+        auto [pos, inserted] = sources.emplace(key, SourceEntry{std::move(ps), pic, frame});
+        return &pos->second.pixels;
+    }
 
     SDL_Texture* ScaledTexture(const Picture& pic, int w, int h, uint32_t tint) {
         ScaledKey key{pic->id, w, h, tint};
@@ -156,6 +247,7 @@ struct SdlRenderer::Impl {
         textures.clear();
         texts.clear();
         scaled.clear();
+        sources.clear();
     }
 
     // Pictures are kept with their colours in the order of the target's: the software
@@ -174,6 +266,8 @@ struct SdlRenderer::Impl {
     bool Retarget(SDL_Surface* s) {
         DropTextures();
         keptValid = false;
+        layer.Drop();
+        clipOn = false;
         if (renderer) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         surface = s;
@@ -259,12 +353,34 @@ struct SdlRenderer::Impl {
                                        : TTF_RenderUTF8_Blended(f, text.c_str(), ink);
         if (!s) return nullptr;
         SDL_Texture* t = MakeTexture(s);
-        TextEntry e{t, s->w, s->h, frame};
+        TextEntry e{t, s->w, s->h, frame, nullptr, nullptr};
         SDL_FreeSurface(s);
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         auto [pos, ok] = texts.emplace(std::move(key), e);
+        pos->second.key = &pos->first;
         return &pos->second;
+    }
+
+    // A text's pixels for drawing it turned: rendered again once, as its texture was.
+    const PixelSource* TurnedText(TextEntry& e) {
+        if (e.turned) return e.turned->empty() ? nullptr : e.turned.get();
+        e.turned = std::make_shared<PixelSource>();
+        if (!e.key) return nullptr;
+        const TextKey& key = *e.key;
+        TTF_Font* f = Font(key.px, key.bold);
+        if (!f) return nullptr;
+        const SDL_Color ink{Uint8(key.rgb >> 16 & 255), Uint8(key.rgb >> 8 & 255), Uint8(key.rgb & 255), 255};
+        if (key.wrapWidth > 0) TTF_SetFontWrappedAlign(f, key.align);
+        SDL_Surface* s = key.wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), ink, Uint32(key.wrapWidth))
+                                           : TTF_RenderUTF8_Blended(f, key.text.c_str(), ink);
+        if (!s) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) return nullptr;
+        *e.turned = PixelSource::FromRgba(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch, RedHigh());
+        SDL_FreeSurface(rgba);
+        return e.turned->empty() ? nullptr : e.turned.get();
     }
 
     void Evict() {
@@ -291,6 +407,15 @@ struct SdlRenderer::Impl {
             } else {
                 ++it;
             }
+        }
+        perPicture.clear();
+        for (auto it = sources.rbegin(); it != sources.rend(); ++it) ++perPicture[it->first.id];
+        for (auto it = sources.begin(); it != sources.end();) {
+            int& left = perPicture[it->first.id];
+            const bool crowded = left > kScaledPerPicture && frame - it->second.lastUsed > 2;
+            --left;
+            if (it->second.image.expired() || frame - it->second.lastUsed > 900 || crowded) it = sources.erase(it);
+            else ++it;
         }
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > 120) {
@@ -341,7 +466,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(void* sdlWindow) {
 void SdlRenderer::Begin(int, int, Color clear) {
     ++impl_->frame;
     impl_->SyncWindowSurface();
-    SDL_RenderSetClipRect(impl_->renderer, nullptr);
+    impl_->Clip(nullptr);
     if (impl_->keepPicture) {
         impl_->keepPicture = false;
         return;
@@ -360,12 +485,12 @@ void SdlRenderer::Rect(const ScreenRect& r, Color c) {
 
 void SdlRenderer::SetClip(const ScreenRect* clip) {
     if (!clip) {
-        SDL_RenderSetClipRect(impl_->renderer, nullptr);
+        impl_->Clip(nullptr);
         return;
     }
     SDL_Rect r{int(std::floor(clip->x)), int(std::floor(clip->y)), int(std::ceil(clip->w)), int(std::ceil(clip->h))};
     if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
-    SDL_RenderSetClipRect(impl_->renderer, &r);
+    impl_->Clip(&r);
 }
 
 void SdlRenderer::Quad(const DrawQuad& q) {
@@ -376,10 +501,35 @@ void SdlRenderer::Quad(const DrawQuad& q) {
         Rect({q.center.x - q.size.x * 0.5f, q.center.y - q.size.y * 0.5f, q.size.x, q.size.y}, q.color);
         return;
     }
-    SDL_Texture* t = impl_->Texture(q.picture);
-    if (!t) return;
     const int pw = int(std::lround(q.size.x)), ph = int(std::lround(q.size.y));
     const uint32_t tint = uint32_t(ToByte(q.color.r)) << 16 | uint32_t(ToByte(q.color.g)) << 8 | ToByte(q.color.b);
+    if (std::fabs(q.angleDeg) >= 0.01f && q.fill == FillMode::None && impl_->ownTurn && impl_->PixelAccess() && pw > 0 &&
+        ph > 0 && pw <= 4096 && ph <= 4096) {
+        // Turned: tinted once (and shrunk once, where it is drawn smaller: sampling four
+        // pixels of a larger picture would lose its detail), then drawn turned
+        // straight into the pixels. A picture drawn larger is read at its own size,
+        // the least memory to go through.
+        q.picture->Realize();
+        const bool larger = pw >= q.picture->width && ph >= q.picture->height;
+        if (const PixelSource* src = impl_->SourcePicture(q.picture, larger ? q.picture->width : pw,
+                                                          larger ? q.picture->height : ph, tint)) {
+            src->DrawTurned(impl_->PixelTarget(), q.center.x, q.center.y, q.size.x, q.size.y, q.angleDeg,
+                            ToByte(q.color.a));
+            return;
+        }
+    }
+    if (std::fabs(q.angleDeg) < 0.01f && q.fill == FillMode::None && q.color.a < 1.f && impl_->PixelAccess() && pw > 0 &&
+        ph > 0 && pw <= 4096 && ph <= 4096) {
+        // See-through (a pulsing glow, a fading panel): SDL's copy with its alpha
+        // scaled blends pixel by pixel in its slowest loop, transparent ones included.
+        if (const PixelSource* src = impl_->SourcePicture(q.picture, pw, ph, tint)) {
+            src->DrawAt(impl_->PixelTarget(), int(std::round(q.center.x - q.size.x * 0.5f)),
+                        int(std::round(q.center.y - q.size.y * 0.5f)), ToByte(q.color.a));
+            return;
+        }
+    }
+    SDL_Texture* t = impl_->Texture(q.picture);
+    if (!t) return;
     const bool prepared = impl_->surface && std::fabs(q.angleDeg) < 0.01f && pw > 0 && ph > 0 && pw <= 4096 &&
                           ph <= 4096 && (pw != q.picture->width || ph != q.picture->height || tint != 0xFFFFFF);
     float sx = 1, sy = 1;  // source units per picture pixel in the texture used
@@ -439,6 +589,13 @@ void SdlRenderer::Text(const DrawText& t) {
     const Impl::TextEntry* e = nullptr;
     SDL_FRect dst;
     if (!LayoutText(*impl_, t, e, dst)) return;
+    if (std::fabs(t.angleDeg) >= 0.01f && impl_->ownTurn && impl_->PixelAccess()) {
+        if (const PixelSource* src = impl_->TurnedText(const_cast<Impl::TextEntry&>(*e))) {
+            src->DrawTurned(impl_->PixelTarget(), dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f, dst.w, dst.h, t.angleDeg,
+                            ToByte(t.color.a));
+            return;
+        }
+    }
     SDL_SetTextureAlphaMod(e->tex, ToByte(t.color.a));
     if (std::fabs(t.angleDeg) < 0.01f)
         SDL_RenderCopyF(impl_->renderer, e->tex, nullptr, &dst);
@@ -578,11 +735,24 @@ void SdlRenderer::End() {
     if (impl_->frame % 60 == 0) impl_->Evict();
 }
 
-void SdlRenderer::Invalidate() { impl_->keptValid = false; }
+void SdlRenderer::Invalidate() {
+    impl_->keptValid = false;
+    impl_->layer.Drop();
+}
+
+void SdlRenderer::SetLayers(bool on) {
+    impl_->layersOn = on;
+    impl_->layer.Drop();
+}
+
+void SdlRenderer::SetLayerSettleFrames(int frames) { impl_->settleFrames = std::max(1, frames); }
+
+void SdlRenderer::SetOwnTurnedDrawing(bool on) { impl_->ownTurn = on; }
 
 void SdlRenderer::DrawFrame(const DrawList& list) {
     Impl& im = *impl_;
     if (!im.SyncWindowSurface()) return;
+    const long long now = ++im.drawCalls;
     // Each drawing call with the clip it is drawn under.
     std::vector<Impl::Item> items;
     items.reserve(list.commands.size());
@@ -596,7 +766,7 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
                 if (clipped) clip = ClipRectOf(c.rect);
                 continue;
             }
-            items.push_back({i, clipped, clip, {0, 0, -1, -1}});
+            items.push_back({i, clipped, clip, {0, 0, -1, -1}, now});
         }
     }
     auto sameItem = [&](const Impl::Item& a, const DrawList& la, const Impl::Item& b, const DrawList& lb) {
@@ -630,21 +800,26 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
         }
         it.bounds = b;
     };
+    auto keep = [](Impl::Item& is, const Impl::Item& was) {
+        is.bounds = was.bounds;
+        is.changedAt = was.changedAt;
+    };
 
     const bool whole = !im.keptValid || list.width != im.kept.width || list.height != im.kept.height ||
                        !(list.clear == im.kept.clear);
+    const std::vector<Impl::Item>& old = im.keptItems;
     DirtyAreas dirty;
+    size_t firstChange = items.size();  // the first call that differs from the last frame's
     if (!whole) {
-        const std::vector<Impl::Item>& old = im.keptItems;
         size_t p = 0;
         while (p < old.size() && p < items.size() && sameItem(old[p], im.kept, items[p], list)) {
-            items[p].bounds = old[p].bounds;
+            keep(items[p], old[p]);
             ++p;
         }
         size_t sfx = 0;
         while (sfx < old.size() - p && sfx < items.size() - p &&
                sameItem(old[old.size() - 1 - sfx], im.kept, items[items.size() - 1 - sfx], list)) {
-            items[items.size() - 1 - sfx].bounds = old[old.size() - 1 - sfx].bounds;
+            keep(items[items.size() - 1 - sfx], old[old.size() - 1 - sfx]);
             ++sfx;
         }
         const size_t oldMid = old.size() - p - sfx, newMid = items.size() - p - sfx;
@@ -652,14 +827,16 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
             // The same calls, some changed: only the changed ones, old and new places.
             for (size_t k = p; k < p + newMid; ++k) {
                 if (sameItem(old[k], im.kept, items[k], list)) {
-                    items[k].bounds = old[k].bounds;
+                    keep(items[k], old[k]);
                     continue;
                 }
+                firstChange = std::min(firstChange, k);
                 bounds(items[k]);
                 dirty.Add(old[k].bounds);
                 dirty.Add(items[k].bounds);
             }
         } else {
+            firstChange = p;
             for (size_t k = p; k < p + oldMid; ++k) dirty.Add(old[k].bounds);
             for (size_t k = p; k < p + newMid; ++k) {
                 bounds(items[k]);
@@ -671,37 +848,106 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
     }
 
     const SDL_Rect screen{0, 0, list.width, list.height};
-    long long dirtyArea = 0;
-    for (SDL_Rect& r : dirty.rects) {
-        SDL_Rect out;
-        r = SDL_IntersectRect(&r, &screen, &out) ? out : SDL_Rect{0, 0, 0, 0};
-        dirtyArea += Area(r);
+    const long long screenArea = std::max<long long>(1, Area(screen));
+    auto clipAll = [&](DirtyAreas& d) {
+        long long area = 0;
+        for (SDL_Rect& r : d.rects) {
+            SDL_Rect out;
+            r = SDL_IntersectRect(&r, &screen, &out) ? out : SDL_Rect{0, 0, 0, 0};
+            area += Area(r);
+        }
+        return area;
+    };
+    long long dirtyArea = clipAll(dirty);
+
+    // The layer: the calls below `top` come from it, the others are drawn over it.
+    // It gives up the calls from the first changed one up (drawn again without them
+    // where they were), and takes in settled calls below the first changed one: what
+    // lies above a change is drawn again only where it overlaps it, so it is never
+    // worth drawing into the layer. A layer is made once changes go on for a few
+    // frames; a single change is cheaper drawn as it is.
+    LayerCache& layer = im.layer;
+    bool layered = false;
+    if (whole || !im.layersOn || !im.PixelAccess()) {
+        layer.Drop();
+        im.busyFrames = 0;
+        im.lowestChange = ~size_t(0);
+    } else if (layer.valid() && layer.width() == list.width && layer.height() == list.height) {
+        layered = true;
+    } else if (dirtyArea > 0) {
+        im.lowestChange = std::min(im.lowestChange, firstChange);
+        layered = ++im.busyFrames >= Impl::kBusyFramesForLayer;
     }
-    const bool redrawAll = whole || dirtyArea * 10 > Area(screen) * 6;
-    if (redrawAll) {
+    DirtyAreas layerDirty;
+    size_t top = items.size();
+    bool takeScreen = false;
+    if (layered) {
+        size_t keepN = 0;
+        if (!layer.valid() || layer.width() != list.width || layer.height() != list.height) {
+            // The screen shows the last picture whole: it is the layer of all its calls.
+            takeScreen = true;
+            layer.Reset(list.width, list.height);
+            layer.SetCount(old.size());
+            keepN = std::min({old.size(), firstChange, im.lowestChange});
+            im.busyFrames = 0;
+            im.lowestChange = ~size_t(0);
+        } else {
+            keepN = std::min({layer.count(), old.size(), firstChange});
+        }
+        const size_t held = std::min(layer.count(), old.size());
+        for (size_t k = keepN; k < held; ++k) layerDirty.Add(old[k].bounds);
+        top = keepN;
+        // A frame that changes nothing takes nothing in: nothing above would be drawn again.
+        const size_t growTo = dirtyArea > 0 ? firstChange : keepN;
+        while (top < growTo && now - items[top].changedAt >= im.settleFrames) ++top;
+        for (size_t k = keepN; k < top; ++k) layerDirty.Add(items[k].bounds);
+    }
+    long long layerArea = clipAll(layerDirty);
+
+    bool redrawWhole = whole;
+    bool coversScreen = false;
+    if (!whole) {
+        if (layered) {
+            // Large areas are done as one: the layer drawn again whole, or the screen
+            // composed whole from it.
+            if (layerArea * 10 > screenArea * 6) {
+                layerDirty.rects = {screen};
+                dirty.rects.clear();
+                layerArea = screenArea;
+                coversScreen = true;
+            } else if ((dirtyArea + layerArea) * 10 > screenArea * 6) {
+                dirty.rects = {screen};
+                dirtyArea = screenArea;
+                coversScreen = true;
+            }
+        } else {
+            redrawWhole = dirtyArea * 10 > screenArea * 6;
+        }
+    }
+
+    stats_.lastLayerShare = 0;
+    if (redrawWhole) {
         Renderer::DrawFrame(list);
+        layer.Drop();
         ++stats_.wholeFrames;
         stats_.lastRedrawnShare = 1;
-    } else if (dirtyArea > 0) {
-        // Begin without clearing: the kept picture stays, each area is cleared and redrawn.
+    } else if (dirtyArea > 0 || layerArea > 0) {
+        // Begin without clearing: the kept picture stays, each area is drawn again.
         im.keepPicture = true;
         im.presentWhole = false;
         im.presentRects.clear();
-        for (const SDL_Rect& d : dirty.rects)
-            if (Area(d) > 0) im.presentRects.push_back(d);
+        for (const DirtyAreas* d : {&layerDirty, &dirty})
+            for (const SDL_Rect& r : d->rects)
+                if (Area(r) > 0) im.presentRects.push_back(r);
         Begin(list.width, list.height, list.clear);
         const SDL_Color clear{ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255};
-        for (const SDL_Rect& d : dirty.rects) {
-            if (Area(d) == 0) continue;
-            SDL_RenderSetClipRect(im.renderer, &d);
-            SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(im.renderer, clear.r, clear.g, clear.b, 255);
-            SDL_RenderFillRect(im.renderer, &d);
-            for (const Impl::Item& it : items) {
+        auto drawRange = [&](size_t from, size_t to, const SDL_Rect& d) {
+            for (size_t i = from; i < to; ++i) {
+                const Impl::Item& it = items[i];
                 if (!Overlap(it.bounds, d)) continue;
                 SDL_Rect clip = d;
                 if (it.clipped && !SDL_IntersectRect(&it.clip, &d, &clip)) continue;
-                SDL_RenderSetClipRect(im.renderer, &clip);
+                im.Clip(&clip);
                 const DrawCommand& c = list.commands[it.command];
                 switch (c.kind) {
                     case DrawCommand::Kind::Quad: Quad(c.quad); break;
@@ -710,17 +956,80 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
                     case DrawCommand::Kind::Clip: break;
                 }
             }
+        };
+        auto fresh = [&](const SDL_Rect& d) {
+            im.Clip(&d);
+            SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(im.renderer, clear.r, clear.g, clear.b, 255);
+            SDL_RenderFillRect(im.renderer, &d);
+        };
+        auto pixels = [&] {
+            SDL_RenderFlush(im.renderer);
+            return static_cast<uint32_t*>(im.surface->pixels);
+        };
+        const int pitchPx = im.surface->pitch / 4;
+        auto area = [](const SDL_Rect& r) { return LayerCache::Area{r.x, r.y, r.w, r.h}; };
+        if (takeScreen) layer.Take(pixels(), pitchPx, area(screen));
+        if (layered) {
+            for (const SDL_Rect& d : layerDirty.rects) {
+                if (Area(d) == 0) continue;
+                fresh(d);
+                drawRange(0, top, d);
+                layer.Take(pixels(), pitchPx, area(d));
+                drawRange(top, items.size(), d);
+            }
+            for (const SDL_Rect& d : dirty.rects) {
+                if (Area(d) == 0) continue;
+                layer.Put(pixels(), pitchPx, area(d));
+                drawRange(top, items.size(), d);
+            }
+            layer.SetCount(top);
+            layer.MarkValid();
+            if (layerArea > 0) {
+                ++stats_.layerFrames;
+                stats_.lastLayerShare = double(layerArea) / double(screenArea);
+            }
+        } else {
+            for (const SDL_Rect& d : dirty.rects) {
+                if (Area(d) == 0) continue;
+                fresh(d);
+                drawRange(0, items.size(), d);
+            }
         }
-        SDL_RenderSetClipRect(im.renderer, nullptr);
+        im.Clip(nullptr);
         End();
-        ++stats_.partialFrames;
-        stats_.lastRedrawnShare = double(dirtyArea) / double(std::max<long long>(1, Area(screen)));
+        if (coversScreen) ++stats_.wholeFrames;
+        else ++stats_.partialFrames;
+        stats_.lastRedrawnShare = std::min(1.0, double(dirtyArea + layerArea) / double(screenArea));
     } else {
         stats_.lastRedrawnShare = 0;
     }
+    stats_.layerCommands = layer.valid() ? (layer.count() < items.size() ? items[layer.count()].command
+                                                                         : list.commands.size())
+                                         : 0;
     im.kept = list;
     im.keptItems = std::move(items);
     im.keptValid = true;
+}
+
+std::vector<uint8_t> SdlRenderer::ReadLayerPixels(int* width, int* height) {
+    Impl& im = *impl_;
+    std::vector<uint8_t> out;
+    if (width) *width = im.layer.valid() ? im.layer.width() : 0;
+    if (height) *height = im.layer.valid() ? im.layer.height() : 0;
+    if (!im.layer.valid() || !im.surface) return out;
+    const bool redHigh = im.RedHigh();
+    const auto& px = im.layer.pixels();
+    out.resize(px.size() * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        const uint32_t p = px[i];
+        const uint8_t hi = uint8_t(p >> 16), lo = uint8_t(p);
+        out[i * 4] = redHigh ? hi : lo;
+        out[i * 4 + 1] = uint8_t(p >> 8);
+        out[i * 4 + 2] = redHigh ? lo : hi;
+        out[i * 4 + 3] = im.surface->format->Amask ? uint8_t(p >> 24) : 255;
+    }
+    return out;
 }
 
 std::vector<uint8_t> SdlRenderer::ReadPixels(int* width, int* height) {
