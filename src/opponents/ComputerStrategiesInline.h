@@ -55,6 +55,7 @@ TW_FLOW_INLINE int KillTokenSearch(const MatchState& s, const BoardData& board, 
     TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(lanes::Byte(cells, i)));
     hits &= targets;
+    if (!hits) return -1;  // the common case: nothing to capture, no safe test needed
     return lanes::First(hits & ~SafeLandings(s, q, d));
 }
 
@@ -66,11 +67,12 @@ public:
         static_assert(match::kMaxCells <= 128);
         const int own = s.i_TurnNo;
         if (s.seats.movesOnlyByFlow) {
+            // The three seats after the one to move, whichever that is.
             TW_UNROLL
-            for (int o = 0; o < match::kSeatCount; ++o) {
-                const uint64_t keep = uint64_t(0) - uint64_t(o != own);
-                others_[0] |= s.summary.onCell[size_t(o)][0] & keep;
-                others_[1] |= s.summary.onCell[size_t(o)][1] & keep;
+            for (int step = 1; step < match::kSeatCount; ++step) {
+                const auto& cells = s.summary.onCell[size_t((own + step) & 3)];
+                others_[0] |= cells[0];
+                others_[1] |= cells[1];
             }
             return;
         }
@@ -162,8 +164,10 @@ TW_FLOW_INLINE int RandomMove(const MatchState& s, bool allowSeat0) {
     const uint32_t candidates = lanes::Selectable(s, seat) & ~lanes::Eq(q, 0) & ~lanes::Gt(q, w - d);
     int key = 0;
     TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i)
-        key = std::max(key, (lanes::Byte(q, i) << 2 | (3 - i)) & -int(lanes::Has(candidates, i)));
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const int k = (lanes::Byte(q, i) << 2 | (3 - i)) & -int(lanes::Has(candidates, i));
+        key ^= (key ^ k) & -int(k > key);  // the larger, without a branch
+    }
     if (key == 0) return -1;
     const int best = 3 - (key & 3);
     const int landing = (key >> 2) + d;

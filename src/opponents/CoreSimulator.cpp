@@ -81,6 +81,7 @@ struct CoreMatch {
             const bool captured =
                 walk.kind == StepKind::EndLanding && !KillToken(s, ctx, r.moveSeat, r.moveToken).CompletesAtOnce();
             r.count = 0;
+            r.dues = 0;
             if (timeline.Empty()) {
                 // Nothing else waits, so the delay changes no order: the end is next.
                 // Written field by field: a copy of a whole event would be read back
@@ -142,13 +143,8 @@ struct CoreMatch {
     // nothing is left to run.
     TW_FLOW_INLINE bool Next() {
         if (haveNext) return true;
-        int due = 0;
-        for (int i = 0; i < r.count; ++i)
-            if (!IsPresentationStep(r.next[size_t(i)])) {
-                e.kind = r.next[size_t(i)];
-                ++due;
-            }
-        if (due == 1 && timeline.Empty()) {
+        if (r.dues == 1 && timeline.Empty()) {
+            e.kind = r.due;
             e.serial = r.serial;
             return true;
         }

@@ -24,6 +24,14 @@ inline void UnselectAll(MatchState& s) {
         for (auto& t : seat) t.b_Selectable = false;
 }
 
+// UnselectAll after the move of `seat`: while only the turn flow sets the selection,
+// only the seat that moved can hold selectable tokens.
+TW_FLOW_INLINE void UnselectAfterMove(MatchState& s, int seat) {
+    if (!s.seats.movesOnlyByFlow) return UnselectAll(s);
+    TW_UNROLL
+    for (auto& t : s.TokenList[size_t(seat & 3)]) t.b_Selectable = false;
+}
+
 inline bool AllAtHome(const MatchState& s, int seat) {
     // -1 has every bit set, so the four positions AND to -1 exactly when all are -1.
     int all = -1;
@@ -272,7 +280,7 @@ TW_FLOW_INLINE MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int to
     }
     if (passes) s.i_TurnNo = NextSeat(s.PLAYERS_SELECTED, turn);
     r.keepsTurn = !passes;
-    detail::UnselectAll(s);
+    detail::UnselectAfterMove(s, turn);
     detail::ClearMoveFlags(t);
     s.b_IsTokenMoving = false;
     s.b_CanRollDice = true;

@@ -60,8 +60,8 @@ struct FlowSeats {
     bool turnStarts = false;    // each hand-over starts the computer side's turn (cell numbers, timer bar)
     bool humanSeat0 = false;    // against the computer: seat 0 rolls by touch (and by its timer)
     bool humanAnySeat = false;  // pass-and-play: every seat rolls by touch
-    // Tokens move only through the turn flow (no set-ups from outside, as in the core
-    // simulator). Then between two hand-overs only the seat whose turn it was has moved
+    // Tokens move and are selected only through the turn flow (no set-ups from outside,
+    // as in the core simulator). Then between two hand-overs only the seat whose turn it was has moved
     // (captured tokens go home, where the cell numbers keep their value), so a turn
     // start refreshes the cell numbers of that one seat: the others would not change.
     bool movesOnlyByFlow = false;

@@ -93,6 +93,11 @@ struct FlowStep {
     uint16_t serial = 0;  // stamp for the follow-ups
     uint8_t count = 0;    // follow-ups in next, by rising delay (FlowDelay)
     std::array<FlowEvent, 3> next{};
+    // The follow-ups that change the state (all but the presentation steps) and the last
+    // of them, counted as they are added: a caller without a view takes the only one
+    // without looking through next.
+    uint8_t dues = 0;
+    FlowEvent due{};
     int8_t value = 0;  // Rolled: the face shown
     // MoveStarted: (moveSeat, moveToken). They are written one at a time and read
     // together; kept apart so the compiler reads them one at a time too (a read that
@@ -106,7 +111,13 @@ struct FlowStep {
     MoveCompleteResult completed;                // MoveCompleted
 
     bool Has(uint16_t e) const { return (effects & e) != 0; }
-    void Then(FlowEvent kind) { next[count++] = kind; }
+    void Then(FlowEvent kind) {
+        next[count++] = kind;
+        if (!IsPresentationStep(kind)) {
+            ++dues;
+            due = kind;
+        }
+    }
 };
 
 // Who plays which seat, from the mode and whether the computer plays seat 0 too.

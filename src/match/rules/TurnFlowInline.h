@@ -72,6 +72,7 @@ TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& 
     r.acted = false;
     r.effects = 0;
     r.count = 0;
+    r.dues = 0;
     if constexpr (kView) r.touch = TouchBlock::None;
     if (IsDelayedStep(e.kind) && e.serial != s.turnSerial) {
         r.phase = s.phase;
