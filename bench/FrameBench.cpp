@@ -94,7 +94,8 @@ void BM_LudoFrameWaitingForRoll(benchmark::State& state) {
     auto owned = tw::SdlRenderer::CreateOffscreen(w, h);
     tw::SdlRenderer* target = owned.get();
     e.SetRenderer(std::move(owned));
-    e.Frame(1.0 / 60);
+    // The first frames make the textures and the layer under the glow.
+    for (int i = 0; i < 12; ++i) e.Frame(1.0 / 60);
     long long drawn0 = e.framesDrawn();
     long long frames = 0;
     for (auto _ : state) {

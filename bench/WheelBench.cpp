@@ -32,6 +32,13 @@ void BM_MenuFrameWheelTurningSdlOffscreen(benchmark::State& state) {
     tw::Engine& engine = app.engine();
     engine.Draw(*renderer);  // first draw makes the textures
     long long spins = 0;
+    // The first frames of the turn make the turned copies and the layer under the wheel.
+    wheel->TurnWheel_AfterWatchVideo();
+    ++spins;
+    for (int i = 0; i < 6; ++i) {
+        engine.Frame(1.0 / 60.0);
+        engine.Draw(*renderer);
+    }
     for (auto _ : state) {
         if (!wheel->_isStarted) {
             wheel->TurnWheel_AfterWatchVideo();  // as the video's reward does

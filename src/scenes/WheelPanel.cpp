@@ -29,16 +29,17 @@ namespace col = kit::color;
 constexpr float kPi = 3.14159265f;
 constexpr float kWheel = 700;       // canvas units
 constexpr float kLabelRadius = 245;
+constexpr int kWheelPx = 480, kShadowPx = 500;  // the face's picture and its shadow's
+constexpr float kShadowDrop = 6;                // face pixels
 
 // Three sector colours in turn, so neighbours always differ (12 is a multiple of 3).
 constexpr Color kSectorFill[3] = {Color::Hex(0xff8a1f), Color::Hex(0x3d63ff), Color::Hex(0x22b36b)};
 
 Picture SectorWheel() {
     return tw::Art::Get("wheelpanel:wheel", [] {
-        const int n = 480;
+        const int n = kWheelPx;
         tw::Painter p(n, n);
         const float c = float(n) / 2, r = c - 4, inner = r - 16;
-        p.FillCircle(c, c + 6, r, Color(0, 0, 0, 0.3f), 8);
         p.FillCircle(c, c, r, col::Gold);
         // One pass over the pixels: sectors with soft light dividers.
         const auto img = p.image();
@@ -71,6 +72,17 @@ Picture SectorWheel() {
         p.FillCircle(c, c, 56, Color(1, 1, 1, 1));
         p.FillCircle(c, c, 40, col::Gold);
         p.FillStar(c, c, 26, 11, 5, Color(1, 1, 1, 1));
+        return p.Done();
+    });
+}
+
+// The wheel's shadow, a picture of its own that stays still while the face turns
+// (baked into the face it turned with it, and its edge was cut by the face's square).
+Picture WheelShadow() {
+    return tw::Art::Get("wheelpanel:shadow", [] {
+        tw::Painter p(kShadowPx, kShadowPx);
+        const float c = float(kShadowPx) / 2;
+        p.FillCircle(c, c, float(kWheelPx) / 2 - 4, Color(0, 0, 0, 0.3f), 8);
         return p.Done();
     });
 }
@@ -111,6 +123,11 @@ void BuildSpinPanel(GameObject* canvas, MainMenu* m) {
     GameObject* coins = kit::Text(pill, "CurrentCoinsText", {34, 0}, {220, 64}, "0", 44, col::Ink, true, tw::TextAlign::Left);
 
     // The wheel and its labels; the labels turn with it.
+    const float unit = kWheel / float(kWheelPx);
+    kit::Image(card, "CircleShadow", {0, 40 - kShadowDrop * unit}, {float(kShadowPx) * unit, float(kShadowPx) * unit},
+               WheelShadow())
+        ->Get<tw::UiImage>()
+        ->raycastTarget = false;
     GameObject* wheel = kit::Image(card, "Circle", {0, 40}, {kWheel, kWheel}, SectorWheel());
     m->spinWheel = wheel;
     for (int i = 0; i < 12; ++i) {
