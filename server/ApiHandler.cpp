@@ -59,12 +59,21 @@ ojson UserJson(const Account& a, bool withEmail) {
 // escaped here, anything beyond ASCII goes through the library (which mends
 // broken UTF-8).
 void AppendJsonText(std::string& out, const std::string& s) {
-    for (unsigned char c : s)
+    bool plain = true;
+    for (unsigned char c : s) {
         if (c >= 0x80) {
             out += ojson(s).dump(-1, ' ', false, ojson::error_handler_t::replace);
             return;
         }
+        if (c < 0x20 || c == '"' || c == '\\') plain = false;
+    }
     out += '"';
+    if (plain) {
+        // The usual case: the whole text at once.
+        out += s;
+        out += '"';
+        return;
+    }
     for (unsigned char c : s) {
         switch (c) {
             case '"': out += "\\\""; break;
