@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,6 +73,11 @@ public:
     virtual bool Seed(int count, const std::string& hash, int64_t startCoins) = 0;
 
     virtual std::string Describe() const = 0;
+
+    // A mark that moves with every commit to the database by anyone, where
+    // the store can read one without a query; false where it cannot.
+    using CommitMark = std::array<uint32_t, 24>;
+    virtual bool ReadCommitMark(CommitMark&) const { return false; }
 };
 
 // Opens "sqlite:PATH" or a "postgresql://" address and makes the tables.

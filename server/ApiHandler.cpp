@@ -510,19 +510,27 @@ ApiReply ApiHandler::ResetReferral(int64_t id) {
 }
 
 void ApiHandler::Leaderboard(ApiReply& reply) {
+    // Everything the lists are judged by is taken before they are read: a
+    // commit in between only makes them again once more.
     const uint64_t gen = listsGeneration_.load(std::memory_order_relaxed);
     const int64_t t = now();
+    AccountStore::CommitMark mark{};
+    const bool marked = store_.ReadCommitMark(mark);
+    auto fresh = [&](uint64_t builtGen, int64_t builtTime, const AccountStore::CommitMark& builtMark) {
+        return marked ? builtMark == mark : (builtGen == gen && builtTime == t);
+    };
     struct Copy {
         uint64_t handler = 0, generation = 0;
         int64_t time = 0;
+        AccountStore::CommitMark mark{};
         std::shared_ptr<const std::string> text;
     };
     thread_local Copy mine;
-    if (mine.handler != serial_ || mine.generation != gen || mine.time != t || !mine.text) {
+    if (mine.handler != serial_ || !mine.text || !fresh(mine.generation, mine.time, mine.mark)) {
         std::shared_ptr<const std::string> text;
         {
             std::lock_guard<std::mutex> lock(listsMutex_);
-            if (lists_ && listsBuiltAt_ == gen && listsBuiltTime_ == t) text = lists_;
+            if (lists_ && fresh(listsBuiltAt_, listsBuiltTime_, listsBuiltMark_)) text = lists_;
         }
         if (!text) {
             std::vector<RankedEntry> byCoins, byGames;
@@ -541,8 +549,9 @@ void ApiHandler::Leaderboard(ApiReply& reply) {
             lists_ = text;
             listsBuiltAt_ = gen;
             listsBuiltTime_ = t;
+            listsBuiltMark_ = mark;
         }
-        mine = {serial_, gen, t, std::move(text)};
+        mine = {serial_, gen, t, mark, std::move(text)};
     }
     reply.status = 200;
     reply.body.assign(*mine.text);

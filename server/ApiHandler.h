@@ -72,14 +72,16 @@ private:
     LoginRateLimiter limiter_;
     std::string dummyHash_;  // verified against for unknown e-mails, so both cost the same
 
-    // The top-20 lists, kept as the reply text and made again after a write
-    // here, or after a second (other servers may share the database). Each
-    // thread keeps its own copy of the text, so reading it shares nothing.
+    // The top-20 lists, kept as the reply text until anything commits to the
+    // database where the store shows that; elsewhere until a write here or
+    // the next second (other servers may share the database). Each thread
+    // keeps its own copy of the text, so reading it shares nothing.
     std::atomic<uint64_t> listsGeneration_{1};
     std::mutex listsMutex_;
     std::shared_ptr<const std::string> lists_;
     uint64_t listsBuiltAt_ = 0;  // generation
     int64_t listsBuiltTime_ = 0;
+    AccountStore::CommitMark listsBuiltMark_{};
     const uint64_t serial_;  // tells this handler's per-thread copies from another's
 };
 

@@ -30,7 +30,7 @@ struct SqliteAccountStore::Connection {
     sqlite3_stmt* byId = nullptr;  // the profile read, kept at hand
     // Profiles read since the commit mark last moved. Any commit anywhere
     // empties it, so it never answers with a row older than the database.
-    SqliteAccountStore::CommitMark mark{};
+    AccountStore::CommitMark mark{};
     bool marked = false;
     std::unordered_map<int64_t, Account> profiles;
     ~Connection() {
@@ -79,10 +79,12 @@ bool SqliteAccountStore::WatchCommits() {
     return true;
 }
 
-void SqliteAccountStore::ReadCommitMark(CommitMark& out) const {
+bool SqliteAccountStore::ReadCommitMark(CommitMark& out) const {
+    if (!shm_) return false;
     // A copy caught half-written only ever reads as a change.
     for (size_t i = 0; i < out.size(); ++i) out[i] = __atomic_load_n(&shm_[i], __ATOMIC_RELAXED);
     __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    return true;
 }
 
 SqliteAccountStore::Connection* SqliteAccountStore::ThisThread() {
@@ -134,7 +136,7 @@ bool SqliteAccountStore::ReadById(int64_t id, Account& a) {
         // The mark is taken before the row is read: a commit in between only
         // empties the cache once more.
         CommitMark now;
-        ReadCommitMark(now);
+        (void)ReadCommitMark(now);
         if (!c->marked || now != c->mark) {
             c->profiles.clear();
             c->mark = now;

@@ -28,13 +28,12 @@ public:
 
     // The two copies of the write-ahead log's index header, which every commit
     // by any connection of any process rewrites before it returns.
-    using CommitMark = std::array<uint32_t, 24>;
+    bool ReadCommitMark(CommitMark& out) const override;
 
 private:
     explicit SqliteAccountStore(std::string path);
     Connection* ThisThread();
     bool WatchCommits();
-    void ReadCommitMark(CommitMark& out) const;
     std::string path_;
     uint64_t serial_;
     const uint32_t* shm_ = nullptr;  // the start of the shared-memory index file, or null: no profile cache

@@ -1,6 +1,6 @@
 // One SQLite file under two server processes and a plain connection beside
-// them: whatever any of them commits, the next profile read shows, however
-// often that profile was read before.
+// them: whatever any of them commits, the next profile read and the next
+// leaderboard show, however often they were read before.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -52,7 +52,7 @@ private:
     int port_ = 0;
 };
 
-TEST(SharedSqliteFile, ProfilesShowEveryCommitToTheFileAtOnce) {
+TEST(SharedSqliteFile, ProfilesAndListsShowEveryCommitToTheFileAtOnce) {
     RunningServer one;
     const std::string token = one.NewPlayer("asha");
     const std::filesystem::path file = one.dir().path() / "server.sqlite3";
@@ -80,18 +80,21 @@ TEST(SharedSqliteFile, ProfilesShowEveryCommitToTheFileAtOnce) {
         std::function<void()> write;
         const char* key;
         json expected;
+        int64_t topCoins;
+        const char* topName;
     };
     const Case cases[] = {
-        {"nothing written yet", [] {}, "coinId", 1000},
-        {"addCoin on the other process", onTwo("addCoin", 5), "coinId", 1005},
+        {"nothing written yet", [] {}, "coinId", 1000, 1000, "asha"},
+        {"addCoin on the other process", onTwo("addCoin", 5), "coinId", 1005, 1005, "asha"},
         {"an UPDATE on a plain connection", sql("UPDATE accounts SET coins = 777 WHERE email = 'asha@example.test'"),
-         "coinId", 777},
-        {"subCoin on this server", onOne("subCoin", 7), "coinId", 770},
+         "coinId", 777, 777, "asha"},
+        {"subCoin on this server", onOne("subCoin", 7), "coinId", 770, 770, "asha"},
         {"a name changed on a plain connection",
-         sql("UPDATE accounts SET userName = 'Asha B' WHERE email = 'asha@example.test'"), "userName", "Asha B"},
-        {"subCoin on the other process", onTwo("subCoin", 70), "coinId", 700},
+         sql("UPDATE accounts SET userName = 'Asha B' WHERE email = 'asha@example.test'"), "userName", "Asha B", 770,
+         "Asha B"},
+        {"subCoin on the other process", onTwo("subCoin", 70), "coinId", 700, 700, "Asha B"},
         {"a write to another table only", sql("INSERT INTO settings (name, value) VALUES ('note', 'x')"), "coinId",
-         700},
+         700, 700, "Asha B"},
     };
     for (const Case& c : cases) {
         c.write();
@@ -100,6 +103,9 @@ TEST(SharedSqliteFile, ProfilesShowEveryCommitToTheFileAtOnce) {
             const Reply me = one.Get("me", token);
             ASSERT_EQ(me.status, 200) << c.what;
             EXPECT_EQ(me.Json()["user"][c.key], c.expected) << c.what;
+            const json top = one.Get("getT20Records", token).Json()["UserCoins"][0];
+            EXPECT_EQ(top["coins"], c.topCoins) << c.what;
+            EXPECT_EQ(top["UserName"], c.topName) << c.what;
         }
     }
     sqlite3_close(plain);
