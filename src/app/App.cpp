@@ -14,6 +14,7 @@
 #include "online/ads/HouseAdNetwork.h"
 #include "services/GLOBALS.h"
 #include "platform/AudioDevice.h"
+#include "platform/RetryingAudioDevice.h"
 #include "services/DataDirLock.h"
 #include "services/DataFiles.h"
 #include "platform/Engine.h"
@@ -82,14 +83,16 @@ void App::StartEmbeddedBackend() {
 
 void App::SetUpAudio(bool tryRealDevice) {
     if (tryRealDevice) {
-        std::string error;
-        if (auto dev = tw::SdlMixerAudioDevice::Open(&error)) {
-            audio_ = std::move(dev);
-        } else {
-            tw::Log::Write("no sound device (" + error + "); sounds are recorded, not played");
-        }
-    }
-    if (!audio_) {
+        // A run with a window keeps asking for a sound device that is missing (or
+        // goes away), now and then and when the system announces one.
+        auto& e = *engine_;
+        auto dev = std::make_unique<tw::RetryingAudioDevice>(
+            [](std::string* error) -> std::unique_ptr<tw::AudioDevice> { return tw::SdlMixerAudioDevice::Open(error); },
+            e.clock.unscaledTime);
+        retrying_ = dev.get();
+        e.framePollers.push_back([this, &e] { retrying_->Poll(e.clock.unscaledTime); });
+        audio_ = std::move(dev);
+    } else {
         auto rec = std::make_unique<tw::RecordingAudioDevice>();
         recorder_ = rec.get();
         audio_ = std::move(rec);
@@ -248,6 +251,11 @@ int App::RunWindow() {
         std::cerr << error << "\n";
         return 1;
     }
+    if (retrying_)
+        window->onAudioDevice = [this, &e](bool added) {
+            if (added) retrying_->DeviceAdded(e.clock.unscaledTime);
+            else retrying_->DeviceRemoved(e.clock.unscaledTime);
+        };
     // Frames follow the display's refresh while something moves; otherwise the loop
     // sleeps until input comes or the next delayed call or timed wait is due.
     using SteadyClock = std::chrono::steady_clock;
@@ -255,17 +263,31 @@ int App::RunWindow() {
     auto last = SteadyClock::now();
     auto nextFrame = last;
     double planned = 0;  // seconds the loop meant to sleep before this frame
+    double lead = 0;     // seconds the game clock runs ahead of the frames' real time
     while (!e.quitRequested) {
         window->PumpEvents(std::chrono::duration<double>(nextFrame - SteadyClock::now()).count());
         if (e.quitRequested) break;
         const auto now = SteadyClock::now();
         // Woken by an event that needs no frame (focus, a key with no meaning here).
-        if (now < nextFrame && !e.input.HasQueued() && !e.redrawRequested()) continue;
+        const bool slept = now >= nextFrame;
+        if (!slept && !e.input.HasQueued() && !e.redrawRequested()) continue;
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         // A stall (window drag) must not jump the timeline; a planned sleep may.
-        dt = std::min(dt, planned + 0.1);
-        if (dt <= 0) dt = period;
+        dt = std::min(dt, planned + 0.1) - lead;
+        lead = 0;
+        // A frame on the refresh grid can come a little sooner after the last one than
+        // the wait asked for. A wait that ran out for something due lets the clock
+        // reach it, or the frame shows nothing and another follows; later frames
+        // give the time back.
+        if (slept && dt < planned) {
+            lead = planned - dt;
+            dt = planned;
+        }
+        if (dt <= 0) {
+            lead = period;  // at most one frame ahead
+            dt = period;
+        }
         e.Frame(dt);
         const tw::Engine::Wake wake = e.NextWake();
         double sleep = period;

@@ -10,6 +10,7 @@ class PreferencesStore;
 class ServiceSettings;
 class AudioDevice;
 class RecordingAudioDevice;
+class RetryingAudioDevice;
 class HttpClient;
 class SdlRenderer;
 class DataDirLock;
@@ -81,7 +82,8 @@ private:
     std::unique_ptr<tw::ServiceSettings> settings_;
     std::unique_ptr<tw::HttpClient> http_;
     std::unique_ptr<tw::AudioDevice> audio_;
-    tw::RecordingAudioDevice* recorder_ = nullptr;
+    tw::RecordingAudioDevice* recorder_ = nullptr;   // headless runs
+    tw::RetryingAudioDevice* retrying_ = nullptr;    // window runs
     std::unique_ptr<tw::Engine> engine_;
     std::unique_ptr<tw::SdlRenderer> offscreen_;
     std::unique_ptr<class EmbeddedBackend> backendServer_;

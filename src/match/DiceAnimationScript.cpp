@@ -71,7 +71,10 @@ void DiceAnimationScript::Update() {
     if (pad && GameController::Instance)
         if (auto* sp = pad->Get<tw::Sprite>()) sp->color = boardart::kSeat[GameController::Instance->i_TurnNo & 3];
     if (!rolling_) return;
-    t_ += tw::Engine::Get().clock.deltaTime;
+    auto& e = tw::Engine::Get();
+    t_ += e.clock.deltaTime;
+    // The tumble moves every frame, also while a glow would let the loop sleep between its steps.
+    e.RequestFrameAt(e.clock.time);
     const float u = std::min(1.f, t_ / float(kRollSeconds));
     // A tumble: flips through faces, turns and hops, slowing down as it lands.
     const int flip = int(t_ / kFlipSeconds) % int(std::size(kTumble));

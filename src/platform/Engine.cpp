@@ -184,6 +184,7 @@ void Engine::Frame(double dt) {
     scheduler.MakeCurrent();
     scheduler.SetTimes(clock.time, clock.unscaledTime, clock.frameCount);
     tweens.SetNow(clock.time);
+    eventful_ = EventsDue();
 
     for (auto& poll : framePollers) poll();
 
@@ -235,7 +236,10 @@ void Engine::Frame(double dt) {
     }
     quietFrames_ = lastFrameChanged_ ? 0 : std::min(quietFrames_ + 1, 1000);
     // Whatever runs after the drawing shows in the next frame's picture.
-    if (scheduler.ResumeEndOfFrame(clock.frameCount)) quietFrames_ = 0;
+    if (scheduler.ResumeEndOfFrame(clock.frameCount)) {
+        quietFrames_ = 0;
+        eventful_ = true;
+    }
 
     if (destroyedThisFrame_) {
         destroyedThisFrame_ = false;
@@ -245,6 +249,7 @@ void Engine::Frame(double dt) {
     if (havePendingLoad_) {
         PerformLoad(pendingLoad_);
         quietFrames_ = 0;
+        eventful_ = true;
     }
 }
 
@@ -470,11 +475,28 @@ void Engine::RequestRedraw() {
     if (renderer_) renderer_->Invalidate();
 }
 
+bool Engine::EventsDue() const {
+    if (!shownValid_ || havePendingLoad_ || tweens.Count() > 0 || input.HasQueued()) return true;
+    for (const auto& busy : keepAwake)
+        if (busy()) return true;
+    const double eps = Scheduler::kEpsilon;
+    if (scheduler.NextDue() <= clock.time + eps) return true;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double game = inf, real = inf;
+    bool everyFrame = false;
+    scheduler.RoutineWakes(game, real, everyFrame);
+    return everyFrame || game <= clock.time + eps || real <= clock.unscaledTime + eps;
+}
+
 Engine::Wake Engine::NextWake() const {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    // A frame that changed the picture may be part of a motion; and one quiet frame
-    // after a change lets hooks that answer the change run before the game sleeps.
-    if (!shownValid_ || quietFrames_ < 2 || havePendingLoad_ || tweens.Count() > 0 || input.HasQueued()) return {};
+    // A frame that changed the picture may be part of a motion, and hooks may answer
+    // what an event changed: one quiet frame after a change lets them show before the
+    // game sleeps. A frame that ran no event, only per-frame hooks, one of which asked
+    // for a later frame, is a step on a beat of its own: the requests time the next one.
+    const bool steppedOnItsBeat = !eventful_ && std::isfinite(frameWantedAt_);
+    const bool settling = quietFrames_ < 1 && !steppedOnItsBeat;
+    if (!shownValid_ || settling || havePendingLoad_ || tweens.Count() > 0 || input.HasQueued()) return {};
     for (const auto& busy : keepAwake)
         if (busy()) return {};
     double game = inf, real = inf;

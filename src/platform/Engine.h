@@ -121,7 +121,9 @@ public:
     // A per-frame hook that changes the picture on a beat of its own (a slow glow)
     // asks for the frame that shows its next step, at `gameTime`; until then the
     // loop may sleep. Asked anew every frame. Only the sleeping loop reads it: it is
-    // not an event, so frame runners that jump between events pass it by.
+    // not an event, so frame runners that jump between events pass it by. While any
+    // hook asks, frames without events run only when asked: a hook that moves the
+    // picture every frame (a tumbling dice) asks for the next frame, at clock.time.
     void RequestFrameAt(double gameTime) { frameWantedAt_ = std::min(frameWantedAt_, gameTime); }
     // Outside work that needs frames while it runs (requests in flight).
     std::vector<std::function<bool()>> keepAwake;
@@ -157,6 +159,9 @@ private:
     bool shownValid_ = false;
     bool lastFrameChanged_ = false;
     int quietFrames_ = 0;
+    // This frame ran an event (input, a call, a routine, a tween, a load, outside work).
+    bool eventful_ = true;
+    bool EventsDue() const;
     double frameWantedAt_ = std::numeric_limits<double>::infinity();
     long long framesDrawn_ = 0;
 

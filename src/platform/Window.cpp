@@ -110,6 +110,11 @@ void Window::PumpEvents(double waitSeconds) {
             case SDL_MOUSEMOTION:
                 e.input.Queue({PointerEvent::Type::Move, impl_->ToPixels(ev.motion.x, ev.motion.y), 0});
                 break;
+            case SDL_AUDIODEVICEADDED:
+            case SDL_AUDIODEVICEREMOVED:
+                // Removals come only for devices that are open: the game's own output.
+                if (!ev.adevice.iscapture && onAudioDevice) onAudioDevice(ev.type == SDL_AUDIODEVICEADDED);
+                break;
             case SDL_TEXTINPUT: e.input.QueueText(ev.text.text); break;
             case SDL_KEYDOWN:
                 if (ev.key.keysym.sym == SDLK_BACKSPACE) e.input.QueueBackspace();

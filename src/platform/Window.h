@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
     double RefreshPeriod() const;
     // Gives the window a new size in window units (a browser page that was resized).
     void Resize(int width, int height);
+
+    // A sound output device was added (true) or the open one removed (false).
+    std::function<void(bool added)> onAudioDevice;
 
     struct Impl;
 

@@ -95,6 +95,79 @@ TEST_P(GlowSteps, IsNoEventForRunnersThatJumpAhead) {
     EXPECT_EQ(engine_->FrameToNextEvent(600), 600) << "a glow must not slow simulations down";
 }
 
+TEST_P(GlowSteps, RunsNoFrameBetweenItsSteps) {
+    RunLikeTheWindow(0.5);
+    const int drawnBefore = drawn_;
+    const int frames = RunLikeTheWindow(2.0);
+    const int steps = int(2 * GetParam().stepsPerSecond);
+    EXPECT_LE(frames, steps + 1) << "a step is one frame, with no settling frame after it";
+    // Nearly every frame run shows a step: only the two steps either side of one of
+    // the pulse's turns (about four in two seconds) can look the same.
+    EXPECT_GE(drawn_ - drawnBefore, frames - 5);
+}
+
+// Something else on screen that moves every frame asks for each frame and keeps
+// its pace beside a glow.
+class Tumbler : public tw::Component {
+public:
+    void Update() override {
+        auto& e = tw::Engine::Get();
+        gameObject()->localRotation.z += 3;
+        e.RequestFrameAt(e.clock.time);
+    }
+};
+
+TEST_P(GlowSteps, AMotionThatAsksForEveryFrameKeepsTheRefreshRate) {
+    tw::GameObject* dice = engine_->activeScene()->Create("Tumbler");
+    dice->size = {1, 1};
+    dice->Add<tw::Sprite>();
+    dice->Add<Tumbler>();
+    RunLikeTheWindow(0.2);
+    const int drawnBefore = drawn_;
+    const int frames = RunLikeTheWindow(1.0);
+    EXPECT_GE(frames, 59);
+    EXPECT_GE(drawn_ - drawnBefore, 59);
+}
+
+// An event that changes the picture gets the frame after it, for hooks that answer
+// the change, even while a glow times the frames.
+class Answerer : public tw::Component {
+public:
+    tw::Sprite* watched = nullptr;
+    tw::Sprite* answer = nullptr;
+    void Update() override {
+        if (watched && answer && watched->color.r < 0.5f) answer->color = tw::Color::Hex(0x2040ff);
+    }
+};
+
+TEST_P(GlowSteps, AnEventsChangeIsAnsweredInTheNextFrame) {
+    tw::Scene* scene = engine_->activeScene();
+    tw::GameObject* lamp = scene->Create("Lamp");
+    lamp->size = {1, 1};
+    auto* lampSprite = lamp->Add<tw::Sprite>();
+    tw::GameObject* echo = scene->Create("Echo");
+    echo->size = {1, 1};
+    auto* echoSprite = echo->Add<tw::Sprite>();
+    auto* answerer = echo->Add<Answerer>();
+    answerer->watched = lampSprite;
+    answerer->answer = echoSprite;
+    RunLikeTheWindow(0.2);
+    const double due = engine_->clock.time + 0.51;
+    lamp->Add<tw::Component>()->Invoke("dim", 0.51, [lampSprite] { lampSprite->color = tw::Color::Hex(0x202020); });
+    // The window's way up to the frame that runs the call.
+    double dt = 1.0 / 60.0;
+    while (engine_->clock.time + 1e-9 < due) {
+        engine_->Frame(dt);
+        const tw::Engine::Wake w = engine_->NextWake();
+        dt = w.now() ? 1.0 / 60.0 : std::max(1.0 / 60.0, w.gameSeconds);
+        ASSERT_LT(engine_->clock.time, due + 1.0);
+    }
+    ASSERT_LT(lampSprite->color.r, 0.5f);
+    EXPECT_TRUE(engine_->NextWake().now()) << "the change is answered at the next refresh";
+    engine_->Frame(1.0 / 60.0);
+    EXPECT_LT(echoSprite->color.r, 0.5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Beats, GlowSteps,
                          ::testing::Values(Beat{30, 0}, Beat{20, 0}, Beat{10, 70}, Beat{30, 70}),
                          [](const ::testing::TestParamInfo<Beat>& info) {
