@@ -162,10 +162,12 @@ TW_FLOW_INLINE int RandomMove(const MatchState& s, bool allowSeat0) {
     // Selectable board tokens whose landing stays within the path; of these the most
     // advanced, the lowest index on ties: the largest key of position and reversed index.
     const uint32_t candidates = lanes::Selectable(s, seat) & ~lanes::Eq(q, 0) & ~lanes::Gt(q, w - d);
+    // Each byte: position * 4 + 3 - index (positions stay below 64, so the bytes hold it).
+    const uint32_t keys = ((q << 2) | 0x00010203u) & lanes::Bytes(candidates);
     int key = 0;
     TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const int k = (lanes::Byte(q, i) << 2 | (3 - i)) & -int(lanes::Has(candidates, i));
+        const int k = lanes::Byte(keys, i);
         key ^= (key ^ k) & -int(k > key);  // the larger, without a branch
     }
     if (key == 0) return -1;

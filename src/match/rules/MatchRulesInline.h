@@ -263,7 +263,8 @@ TW_FLOW_INLINE MoveCompleteResult OnMoveComplete(MatchState& s, int seat, int to
     r.placeMovedToken = !(t.b_TokenKilled && v != 6);
     int8_t& record = s.Player_Record[size_t(turn)];
     r.hideFinishingLock = record > 0;
-    if (record != 2 && detail::FinishedCount(s, turn) > 0) {
+    // A finished token stands one up at W.
+    if (record != 2 && lanes::Eq(lanes::Positions(s, turn), s.Winning_Position)) {
         record = 2;
         r.recordBecame2 = true;
     }
