@@ -75,7 +75,7 @@ private:
             if (!std::exchange(p_.sawEncoding, true)) p_.acceptEncoding.assign(value);
         } else if (f == http::field::if_none_match) {
             if (!std::exchange(p_.sawMatch, true)) p_.ifNoneMatch.assign(value);
-        } else if (f == http::field::unknown && beast::iequals(name, "x-access-token")) {
+        } else if (beast::iequals(name, "x-access-token")) {
             if (!std::exchange(p_.sawToken, true)) p_.request->token.assign(value);
         }
     }
