@@ -25,7 +25,7 @@ namespace col = kit::color;
 
 const char* const kSeatName[4] = {"Blue", "Red", "Green", "Yellow"};
 // Pills sit outside the board's corners, each by its seat's home.
-constexpr Vec2 kPillPos[4] = {{-400, -690}, {400, -690}, {400, 690}, {-400, 690}};
+constexpr Vec2 kPillPos[4] = {{-392, -690}, {392, -690}, {392, 690}, {-392, 690}};
 constexpr Vec2 kBlockPos[4] = {{-235, -300}, {235, -300}, {235, 310}, {-235, 310}};
 
 void BuildDicePanel(GameObject* canvas) {
@@ -99,7 +99,12 @@ void BuildMatchCoach(tw::Scene& scene, GameObject* canvas, GameController* gc) {
     const bool square = gc && gc->board && gc->board->kind != tw::match::BoardKind::Ludo;
     const isto_layout::Layout view = square ? isto_layout::ForMatch(*gc->board) : isto_layout::Layout{};
     const float canvasPerUnit = square ? 972.f / gc->board->cameraSize : 0.f;
-    const Vec2 pillSize = square ? Vec2{190, 56} : Vec2{230, 64};
+    const Vec2 pillSize = square ? Vec2{230, 56} : Vec2{260, 64};
+    // One size for the four pills, so "Red 25%" does not stand out beside a
+    // shrunk "Yellow 25%"; the text starts just after the dot and only the rare
+    // longest ("Yellow 100%") still shrinks.
+    const float chanceFont = square ? 26.f : 30.f;
+    const float textLeft = -pillSize.x * 0.5f + 52, textRight = pillSize.x * 0.5f - 12;
     for (int s = 0; s < 4; ++s) {
         Vec2 pos = kPillPos[s];
         if (square) {
@@ -111,8 +116,10 @@ void BuildMatchCoach(tw::Scene& scene, GameObject* canvas, GameController* gc) {
                                       tw::Art::RoundRect(115, 32, 32), Color(0, 0, 0, 0.35f));
         pill->Get<tw::UiImage>()->raycastTarget = false;
         kit::Image(pill, "Dot", {-pillSize.x * 0.5f + 27, 0}, {30, 30}, tw::Art::Circle(64), col::Seat[s]);
-        coach->txt_Chance[size_t(s)] = kit::Text(pill, "Chance", {18, 0}, {pillSize.x - 50, 54}, "...", 36, {1, 1, 1, 1},
-                                                 true)->Get<tw::UiText>();
+        coach->txt_Chance[size_t(s)] =
+            kit::Text(pill, "Chance", {(textLeft + textRight) * 0.5f, 0}, {textRight - textLeft, 54}, "...", chanceFont,
+                      {1, 1, 1, 1}, true, tw::TextAlign::Left)
+                ->Get<tw::UiText>();
         pill->SetActive(false);
         coach->G_ChancePill[size_t(s)] = pill;
     }
