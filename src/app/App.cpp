@@ -18,6 +18,7 @@
 #include "services/DataDirLock.h"
 #include "services/DataFiles.h"
 #include "platform/Engine.h"
+#include "platform/FramePacer.h"
 #include "services/HttpClient.h"
 #include "platform/Log.h"
 #include "services/PreferencesStore.h"
@@ -260,10 +261,9 @@ int App::RunWindow() {
     // sleeps until input comes or the next delayed call or timed wait is due.
     using SteadyClock = std::chrono::steady_clock;
     const double period = window->RefreshPeriod();
+    tw::FramePacer pacer(period);
     auto last = SteadyClock::now();
     auto nextFrame = last;
-    double planned = 0;  // seconds the loop meant to sleep before this frame
-    double lead = 0;     // seconds the game clock runs ahead of the frames' real time
     while (!e.quitRequested) {
         window->PumpEvents(std::chrono::duration<double>(nextFrame - SteadyClock::now()).count());
         if (e.quitRequested) break;
@@ -271,32 +271,10 @@ int App::RunWindow() {
         // Woken by an event that needs no frame (focus, a key with no meaning here).
         const bool slept = now >= nextFrame;
         if (!slept && !e.input.HasQueued() && !e.redrawRequested()) continue;
-        double dt = std::chrono::duration<double>(now - last).count();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        // A stall (window drag) must not jump the timeline; a planned sleep may.
-        dt = std::min(dt, planned + 0.1) - lead;
-        lead = 0;
-        // A frame on the refresh grid can come a little sooner after the last one than
-        // the wait asked for. A wait that ran out for something due lets the clock
-        // reach it, or the frame shows nothing and another follows; later frames
-        // give the time back.
-        if (slept && dt < planned) {
-            lead = planned - dt;
-            dt = planned;
-        }
-        if (dt <= 0) {
-            lead = period;  // at most one frame ahead
-            dt = period;
-        }
-        e.Frame(dt);
-        const tw::Engine::Wake wake = e.NextWake();
-        double sleep = period;
-        if (!wake.now()) {
-            sleep = wake.realSeconds;
-            if (e.clock.timeScale > 0) sleep = std::min(sleep, wake.gameSeconds / double(e.clock.timeScale));
-            sleep = std::clamp(sleep, period, 86400.0);
-        }
-        planned = sleep;
+        e.Frame(pacer.Step(elapsed, slept));
+        const double sleep = pacer.Plan(e.NextWake(), e.clock.timeScale);
         // Frames on time keep to the refresh grid: the waits end on whole milliseconds
         // a little late, which must not add up to a slower beat than the display's.
         const auto step = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(sleep));
