@@ -104,7 +104,6 @@ struct Loop {
     int64_t now = SteadySeconds();  // refreshed by the sweep, so requests never read the clock
     asio::io_context ioc{1};
     asio::steady_timer sweep{ioc};
-    std::unique_ptr<Acceptor> acceptor;
     std::thread thread;
 
     void Sweep();
@@ -350,14 +349,24 @@ struct HttpServer::Impl {
     StaticFiles files;
     std::unique_ptr<Shared> shared;
     std::vector<std::unique_ptr<Loop>> loops;
+    // One listening socket, on the first loop, dealing the connections to the
+    // loops in turn: an even share each, where the kernel's spreading over
+    // per-loop listeners left some loops twice the connections of others.
+    std::unique_ptr<Acceptor> acceptor;
+    size_t nextLoop = 0;
 
     Impl(ApiHandler& a, const ServerOptions& o) : api(a), options(o) {}
 
-    void Accept(Loop& loop) {
-        loop.acceptor->async_accept([this, &loop](beast::error_code ec, Socket s) {
+    void Accept() {
+        Loop& target = *loops[nextLoop++ % loops.size()];
+        acceptor->async_accept(target.ioc, [this, &target](beast::error_code ec, Socket s) {
             if (ec == asio::error::operation_aborted) return;
-            if (!ec) std::make_shared<Session>(std::move(s), loop, *shared)->Begin();
-            Accept(loop);
+            // The session lives on its own loop's thread from the start.
+            if (!ec)
+                asio::post(target.ioc, [this, &target, s = std::move(s)]() mutable {
+                    std::make_shared<Session>(std::move(s), target, *shared)->Begin();
+                });
+            Accept();
         });
     }
 };
@@ -380,31 +389,23 @@ bool HttpServer::Start(std::string& error) {
         error = "--host " + impl_->options.host + " is not an IP address";
         return false;
     }
-    int port = impl_->options.port;
-    for (int i = 0; i < loops; ++i) {
-        auto loop = std::make_unique<Loop>();
-        loop->acceptor = std::make_unique<Acceptor>(loop->ioc.get_executor());
-        tcp::endpoint ep(address, static_cast<unsigned short>(port));
-        loop->acceptor->open(ep.protocol(), ec);
-        if (!ec) loop->acceptor->set_option(asio::socket_base::reuse_address(true), ec);
-        if (!ec) {
-            // Every loop listens on the same port; the kernel spreads the connections.
-            using reuse_port = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
-            loop->acceptor->set_option(reuse_port(true), ec);
-        }
-        if (!ec) loop->acceptor->bind(ep, ec);
-        if (!ec) loop->acceptor->listen(asio::socket_base::max_listen_connections, ec);
-        if (ec) {
-            error = "cannot listen on " + impl_->options.host + ":" + std::to_string(port) + ": " + ec.message();
-            Stop();
-            return false;
-        }
-        if (i == 0) port = loop->acceptor->local_endpoint().port();
-        impl_->loops.push_back(std::move(loop));
+    for (int i = 0; i < loops; ++i) impl_->loops.push_back(std::make_unique<Loop>());
+    impl_->acceptor = std::make_unique<Acceptor>(impl_->loops[0]->ioc.get_executor());
+    Acceptor& acceptor = *impl_->acceptor;
+    tcp::endpoint ep(address, static_cast<unsigned short>(impl_->options.port));
+    acceptor.open(ep.protocol(), ec);
+    if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(ep, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = "cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port) + ": " +
+                ec.message();
+        Stop();
+        return false;
     }
-    port_ = port;
+    port_ = acceptor.local_endpoint().port();
+    impl_->Accept();
     for (auto& loop : impl_->loops) {
-        impl_->Accept(*loop);
         loop->Sweep();
         Loop* l = loop.get();
         loop->thread = std::thread([l] { l->ioc.run(); });
@@ -423,6 +424,7 @@ void HttpServer::Stop() {
         impl_->hashPool->join();
         impl_->hashPool.reset();
     }
+    impl_->acceptor.reset();
     impl_->loops.clear();
     impl_->shared.reset();
 }

@@ -10,9 +10,8 @@
 
 namespace tws {
 
-// HTTP/1.1 over TCP: one event loop per thread, each with its own listening
-// socket on the shared port, keep-alive, no Nagle delay, bounded request
-// sizes. Password hashing runs on a separate pool so it never stalls a loop.
+// HTTP/1.1 over TCP: one event loop per thread, the connections dealt to
+// them in turn, keep-alive, no Nagle delay, bounded request sizes. Password hashing runs on a separate pool so it never stalls a loop.
 // With a web folder, the paths outside the API serve its files.
 class HttpServer {
 public:
