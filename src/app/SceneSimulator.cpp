@@ -46,15 +46,17 @@ SimTotals PlaySceneRange(const SimOptions& options, int first, int last) {
     app.Init();
     Log::SetCapture(false);  // thousands of matches of debug lines are of no use here
     Engine& e = app.engine();
+    // Nobody looks at these matches: frames skip what only serves the picture.
+    e.SetLooksShown(false);
     Prefs::SetInt("BOARD_SELECTED", options.board == match::BoardKind::Isto5 ? 5 : 7);
     Prefs::SetInt("LUDO", options.board == match::BoardKind::Ludo ? 1 : 0);
     Prefs::SetInt("ISTO", options.board == match::BoardKind::Isto7 ? 1 : 0);
     Prefs::SetInt("PLAYERS_SELECTED", options.players);
-    Prefs::SetInt("SOUND", 0);
+    Prefs::SetInt("SOUND", 1);  // muted: the rolls are read from the match's dice record
     GameManager::Flags().VsComputer = true;
     const bool wasAllSeats = ComputerAI::allSeatsComputer;
     ComputerAI::allSeatsComputer = true;
-    RecordingAudioDevice* rec = app.recorder();
+    RecordingAudioDevice* rec = app.recorder();  // drained once a match: muted, it hears little
 
     int64_t& totalTurns = sum.turns;
     int64_t& totalSixes = sum.sixes;
@@ -70,6 +72,7 @@ SimTotals PlaySceneRange(const SimOptions& options, int first, int last) {
         e.LoadSceneNow(SceneFor(options.board));
         if (rec) rec->DrainPlayed();
         int rolls = 0, turns = 0, lastSeat = -1;
+        size_t seen = 0;  // rolls of the dice record counted so far
         bool firstDone = false, finished = false;
         // A computer turn never waits longer than a few seconds; far longer means it is stuck.
         long long idleTicks = 0;
@@ -78,15 +81,15 @@ SimTotals PlaySceneRange(const SimOptions& options, int first, int last) {
             if (!gc) break;
             const long long advanced = e.FrameToNextEvent(600);
             idleTicks += advanced;
-            if (rec) {
-                for (const std::string& played : rec->DrainPlayed()) {
-                    if (played != "Dice_Sound") continue;
-                    ++rolls;
-                    idleTicks = 0;
-                    if (GameController::i_DiceValue == 6) ++totalSixes;
-                    if (gc->i_TurnNo != lastSeat) ++turns;
-                    lastSeat = gc->i_TurnNo;
-                }
+            // Every roll the players saw is in the record, with its seat and face.
+            const auto& record = gc->diceRecord.rolls();
+            for (; seen < record.size(); ++seen) {
+                const tw::match::RollEntry& roll = record[seen];
+                ++rolls;
+                idleTicks = 0;
+                if (roll.value == 6) ++totalSixes;
+                if (roll.seat != lastSeat) ++turns;
+                lastSeat = roll.seat;
             }
             if (!firstDone) {
                 for (int s = 0; s < 4; ++s)

@@ -54,6 +54,7 @@ tw::Picture TurnMarker();
 // no rule reads it.
 class ArtPulse : public tw::Component {
 public:
+    ArtPulse() { looksOnly = true; }
     float period = 1.1f;        // seconds per pulse
     float scaleAmount = 0.06f;  // +- share of the base scale
     float alphaLow = 0.55f;     // opacity at the bottom of the pulse

@@ -11,6 +11,17 @@ CellController::~CellController() {
 
 void CellController::Start() { Instance = this; }
 
+size_t CellController::CopyTokens(TokenController** out, size_t max) const {
+    size_t n = 0;
+    for (const auto& child : gameObject()->children())
+        if (!child->destroyed())
+            if (auto* t = child->Get<TokenController>()) {
+                if (n < max) out[n] = t;
+                ++n;
+            }
+    return n;
+}
+
 std::vector<TokenController*> CellController::Tokens() const {
     std::vector<TokenController*> out;
     for (const auto& child : gameObject()->children())

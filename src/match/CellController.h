@@ -19,4 +19,7 @@ public:
 
     // The tokens on this cell, in list order.
     std::vector<TokenController*> Tokens() const;
+    // The same without a list: how many there are, and the first `max` of them into `out`.
+    size_t TokenCount() const { return CopyTokens(nullptr, 0); }
+    size_t CopyTokens(TokenController** out, size_t max) const;
 };

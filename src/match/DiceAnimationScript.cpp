@@ -62,9 +62,10 @@ void DiceAnimationScript::OnAnimationComplete() {
 }
 
 void DiceAnimationScript::ShowNeutralFace(int seat) {
-    if (rolling_ || !Demo_Dice || seat == neutralFor_) return;
+    if (rolling_ || !Demo_Dice || seat == neutralFor_ || !LooksShown()) return;
     neutralFor_ = seat;
-    if (auto* sp = Demo_Dice->Get<tw::Sprite>()) sp->picture = boardart::DiceFace(0);
+    if (!blankFace_) blankFace_ = boardart::DiceFace(0);  // every hand-over shows it
+    if (auto* sp = Demo_Dice->Get<tw::Sprite>()) sp->picture = blankFace_;
 }
 
 void DiceAnimationScript::Update() {

@@ -24,6 +24,9 @@ public:
 
     static constexpr double kRollSeconds = 0.4;
 
+    // The tumble and the pad's tint are all its Update does; the roll's end is a delayed call.
+    DiceAnimationScript() { looksOnly = true; }
+
     ~DiceAnimationScript() override;
     void Awake() override;
     void Update() override;
@@ -46,4 +49,5 @@ private:
     float t_ = 0;
     int shownFace_ = 0;
     int neutralFor_ = -1;  // the seat the blank face was last shown for
+    tw::Picture blankFace_;
 };

@@ -360,7 +360,7 @@ void GameController::PlayEffects(const rules::FlowStep& r) {
         const auto& tokens = TokenLists[size_t(r.moveSeat & 3)];
         if (size_t(r.moveToken) < tokens.size()) tokens[size_t(r.moveToken)]->MoveCoins();
     }
-    if (r.Has(Skipped)) {
+    if (r.Has(Skipped) && LooksShown()) {
         // The skipping seat's tokens settle at their resting size; nothing of theirs is selectable.
         for (TokenController* t : TokenLists[size_t(r.handedFrom & 3)]) {
             tw::Engine::Get().tweens.Scale(t->gameObject(), {kRestScale, kRestScale, kRestScale}, kScaleSeconds);
@@ -368,7 +368,7 @@ void GameController::PlayEffects(const rules::FlowStep& r) {
         }
         ShowTurnText();
     }
-    if (r.Has(WinnersSkipped)) {
+    if (r.Has(WinnersSkipped) && LooksShown()) {
         for (const auto& seatTokens : TokenLists)
             for (TokenController* t : seatTokens) t->gameObject()->localScale = {kRestScale, kRestScale, kRestScale};
         ShowTurnText();
@@ -377,10 +377,12 @@ void GameController::PlayEffects(const rules::FlowStep& r) {
     if (r.Has(HandedOver)) ShowHandOver();
     if (r.Has(PositionChanged)) {
         tw::Log::Write("change position");
-        for (const auto& seatTokens : TokenLists)
-            for (TokenController* t : seatTokens) SetMarker(t, false);
-        if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
-        CheckCellChildCount();
+        if (LooksShown()) {
+            for (const auto& seatTokens : TokenLists)
+                for (TokenController* t : seatTokens) SetMarker(t, false);
+            if (DiceAnimationScript::Instance) DiceAnimationScript::Instance->b_Can_Position_Change = true;
+            CheckCellChildCount();
+        }
     }
 }
 
@@ -396,7 +398,7 @@ void GameController::DiceRolled(int seat, int value) {
 // ---------------------------------------------------------------- rolling
 
 void GameController::StartRollAnimation() {
-    if (G_Dice)
+    if (G_Dice && LooksShown())
         if (auto* anim = G_Dice->Get<DiceAnimationScript>()) anim->Play("DiceAnim");
 }
 
@@ -419,6 +421,7 @@ void GameController::M_Home_Count() {
 void GameController::ShowSelection() {
     // Every token of the seat grows to the selected size with its marker; the ones the
     // rules blocked shrink back right after (their tween starts later, so it wins).
+    if (!LooksShown()) return;
     auto& tweens = tw::Engine::Get().tweens;
     const auto& tokens = TokenLists[size_t(i_TurnNo & 3)];
     for (TokenController* t : tokens) {
@@ -495,6 +498,10 @@ void GameController::MoveCompleted(int seat, int listIndex) {
 }
 
 void GameController::ShowMoveComplete(const rules::MoveCompleteResult& r, int seat, int listIndex, int seatToMove) {
+    if (!LooksShown()) {
+        for (int i = 0; i < r.debugLineCount; ++i) tw::Log::Write(r.debugLines[size_t(i)]);
+        return;
+    }
     if (r.placeHomeAndFinished) {
         for (int s = 0; s < 4; ++s) {
             if (!SeatInPlay(s)) continue;
@@ -540,7 +547,7 @@ void GameController::ShowHandOver() {
     // InvokeCellNo: the new seat's board tokens stand on their cells again.
     const int seat = i_TurnNo;
     for (TokenController* t : TokenLists[size_t(seat & 3)]) {
-        if (t->TokenPositionValue == -1) continue;
+        if (t->TokenPositionValue == -1 || !LooksShown()) continue;
         if (CellController* cell = PathCell(t->TokenNo, t->TokenPositionValue)) t->gameObject()->SetParent(cell->gameObject(), true);
     }
     if (match.seats.turnStarts && ComputerSeats::Driver) ComputerSeats::Driver->TurnStarted(seat);

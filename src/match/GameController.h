@@ -41,7 +41,9 @@ public:
     static GameController* Instance;
     static int i_DiceValue;  // the last roll, 1..6 (mirrors match.i_DiceValue)
 
-    GameController() = default;
+    // Its Update keeps draw orders, locks, the turn marker and the dice's spot in step
+    // with the match; the match itself moves only in its delayed calls and tweens.
+    GameController() { looksOnly = true; }
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
     ~GameController() override;

@@ -72,20 +72,35 @@ Slot FinalSlot(const tw::match::BoardData& board, int seat) {
 void Apply(GameController& gc) {
     if (!gc.G_Cells || gc.G_Cells->ChildCount() == 0 || !gc.board) return;
     const tw::match::BoardData& board = *gc.board;
+    tw::GameObject* const finalObject = gc.G_Cells->Child(gc.G_Cells->ChildCount() - 1);
+    // The cells tokens stand on, each once: only they can need a layout.
+    struct Stand {
+        CellController* cell;
+        size_t tokens;
+        bool laid;  // an ordinary cell of the board (not the final one)
+    };
+    Stand stands[16];
+    size_t standCount = 0;
     // Tokens on no shared cell (at home, walking, alone) are drawn at full size.
     for (const auto& seatTokens : gc.TokenLists)
         for (TokenController* t : seatTokens) {
             CellController* cell = t->CurrentCell();
-            if (!cell || cell->Tokens().size() < 2) Restore(t);
+            size_t n = 0;
+            if (cell) {
+                size_t i = 0;
+                while (i < standCount && stands[i].cell != cell) ++i;
+                if (i == standCount && standCount < std::size(stands)) {
+                    tw::GameObject* o = cell->gameObject();
+                    stands[standCount++] = {cell, cell->TokenCount(), o->parent() == gc.G_Cells && o != finalObject};
+                }
+                n = i < standCount ? stands[i].tokens : cell->TokenCount();
+            }
+            if (n < 2) Restore(t);
         }
-    const size_t last = gc.G_Cells->ChildCount() - 1;
-    for (size_t c = 0; c < last; ++c) {
-        tw::GameObject* cellObject = gc.G_Cells->Child(c);
-        if (cellObject->ChildCount() == 0) continue;  // no token stands there
-        auto* cell = cellObject->Get<CellController>();
-        if (!cell) continue;
-        const auto tokens = cell->Tokens();
-        const size_t n = tokens.size();
+    for (size_t i = 0; i < standCount; ++i) {
+        if (!stands[i].laid) continue;
+        TokenController* tokens[4];
+        const size_t n = stands[i].cell->CopyTokens(tokens, 4);
         if (n == 0 || n > 4) continue;  // five or more keep where they are
         for (size_t j = 0; j < n; ++j)
             if (tokens[j]->TokenPositionValue + 1 < gc.Winning_Position) Draw(tokens[j], SharedSlot(board, int(n), int(j)));

@@ -69,10 +69,12 @@ void TokenController::MoveCoins() {
         case rules::StepKind::LeftHome:
         case rules::StepKind::Step: {
             if (r.kind == rules::StepKind::Step) SoundHandler::PlayEffect(&SoundHandler::Tween_Sound);
-            // While walking the token stands on no cell: it is kept in its holder.
-            gameObject()->SetParent(gc->Holder(TokenNo), true);
+            // While walking the token stands on no cell: it is kept in its holder. With
+            // nothing shown the walk is only its timing.
+            const bool shown = LooksShown();
+            if (shown) gameObject()->SetParent(gc->Holder(TokenNo), true);
             CellController* target = gc->PathCell(TokenNo, r.pathIndex);
-            const tw::Vec3 to = target ? target->gameObject()->position() : gameObject()->position();
+            const tw::Vec3 to = !shown ? tw::Vec3{} : target ? target->gameObject()->position() : gameObject()->position();
             auto h = tweens.Move(gameObject(), {to.x, to.y, 0}, kStepSeconds);
             if (r.kind == rules::StepKind::LeftHome) h.OnComplete([this] { OnMoveComplete(); });
             else h.OnComplete([this] { MoveCoins(); });
@@ -97,7 +99,7 @@ void TokenController::KillToken() {
             const auto& list = gc->TokenLists[size_t(ref.seat)];
             if (size_t(ref.token) >= list.size()) continue;
             TokenController* victim = list[size_t(ref.token)];
-            victim->gameObject()->SetParent(gc->Holder(ref.seat), true);
+            if (LooksShown()) victim->gameObject()->SetParent(gc->Holder(ref.seat), true);
             const rules::Vec2 spot = rules::kHomeSpots[size_t((victim->Token_Home_Position - 1) & 3)];
             auto h = tweens.MoveLocal(victim->gameObject(), {spot.x, spot.y, 0}, kCaptureSeconds);
             // The first captured token's way home carries the completion of the move.

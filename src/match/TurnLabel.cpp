@@ -1,5 +1,7 @@
 #include "match/TurnLabel.h"
 
+#include <array>
+
 #include "match/BoardArt.h"
 #include "match/GameController.h"
 #include "platform/Contrast.h"
@@ -21,6 +23,23 @@ int SeatsInPlay(const GameController& gc) {
     int n = 0;
     for (bool b : gc.match.b_SeatInPlay) n += b ? 1 : 0;
     return n;
+}
+
+// Each seat's pill colour, darkened where needed so its words read at 4.5:1, and the
+// ink on it: worked out once, since the seats' colours never change.
+struct SeatInk {
+    tw::Color surface, ink;
+};
+const SeatInk& InkFor(int seat) {
+    static const std::array<SeatInk, 4> table = [] {
+        std::array<SeatInk, 4> t{};
+        for (size_t s = 0; s < 4; ++s) {
+            t[s].surface = tw::contrast::LegibleSurface(boardart::kSeat[s]);
+            t[s].ink = tw::contrast::InkOn(t[s].surface);
+        }
+        return t;
+    }();
+    return table[size_t(seat & 3)];
 }
 
 }  // namespace
@@ -70,12 +89,11 @@ void TurnLabel::Refresh() {
     const int players = SeatsInPlay(*gc);
     const tw::match::ModeFlags mode = gc->Mode();
     shownSeat_ = gc->i_TurnNo;
-    // The seat's colour, darkened where needed so its words read at 4.5:1.
-    const tw::Color surface = tw::contrast::LegibleSurface(boardart::kSeat[seat]);
-    if (badge) badge->color = surface;
+    const SeatInk& ink = InkFor(seat);
+    if (badge) badge->color = ink.surface;
     if (text) {
         text->text = TurnText(mode, players, seat);
-        text->color = tw::contrast::InkOn(surface);
+        text->color = ink.ink;
     }
     for (int s = 0; s < 4; ++s) {
         tw::UiText* yard = yardNames[size_t(s)];

@@ -16,6 +16,7 @@ class UiText;
 class TurnLabel : public tw::Component {
 public:
     static TurnLabel* Instance;
+    TurnLabel() { looksOnly = true; }
 
     tw::UiImage* badge = nullptr;              // the pill, tinted with the seat's colour
     tw::UiText* text = nullptr;                // the words on it

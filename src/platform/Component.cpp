@@ -5,16 +5,18 @@
 
 namespace tw {
 
+bool Component::looksHidden_ = false;
+
 bool Component::IsActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
-void Component::Invoke(const std::string& name, double delaySeconds, std::function<void()> fn) {
+void Component::Invoke(std::string_view name, double delaySeconds, std::function<void()> fn) {
     auto& e = Engine::Get();
     e.scheduler.Invoke(this, life_, name, e.clock.time + delaySeconds, std::move(fn));
 }
 
-void Component::CancelInvoke(const std::string& name) { Engine::Get().scheduler.Cancel(this, name); }
+void Component::CancelInvoke(std::string_view name) { Engine::Get().scheduler.Cancel(this, name); }
 void Component::CancelInvoke() { Engine::Get().scheduler.CancelAll(this); }
-bool Component::IsInvoking(const std::string& name) const { return Engine::Get().scheduler.IsInvoking(this, name); }
+bool Component::IsInvoking(std::string_view name) const { return Engine::Get().scheduler.IsInvoking(this, name); }
 
 void Component::StartCoroutine(Routine routine) {
     // A hidden object cannot start routines.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Routine.h"
 
@@ -31,6 +32,16 @@ public:
     bool HasFrameHooks() const { return runsEveryFrame && ownHooks_ != 0; }
     bool HasHook(Hook h) const { return runsEveryFrame && (ownHooks_ & h) != 0; }
     void SetOwnHooks(unsigned hooks) { ownHooks_ = hooks & kAllHooks; }
+    // True for components whose Update and LateUpdate only keep the picture in step
+    // (a glow, a tumble, a tint, a draw order). A run that shows nothing
+    // (Engine::SetLooksShown(false)) never visits them for those hooks; Start still runs.
+    bool looksOnly = false;
+    // Whether frames visit this component for `h` now: its own hook, unless it only
+    // serves the picture and nothing is shown.
+    bool Wants(Hook h) const { return HasHook(h) && (h == kStartHook || !looksOnly || !looksHidden_); }
+    // False in a run that shows nothing: hooks may then leave out what only arranges
+    // the picture (where tokens stand in the hierarchy, markers, labels, animations).
+    static bool LooksShown() { return !looksHidden_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -48,10 +59,10 @@ public:
     virtual void OnPointerClick() {}
 
     // Delayed named calls, owned by this component (cancelled when it is destroyed).
-    void Invoke(const std::string& name, double delaySeconds, std::function<void()> fn);
-    void CancelInvoke(const std::string& name);
+    void Invoke(std::string_view name, double delaySeconds, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
     void CancelInvoke();
-    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking(std::string_view name) const;
 
     // Waiting routines, stopped when the object is destroyed or hidden.
     void StartCoroutine(Routine routine);
@@ -70,7 +81,9 @@ private:
     // components that frames still visit.
     bool counted_ = false;
     // Frames still need to visit it: for Update or LateUpdate, or for a Start to come.
-    bool Visited() const { return HasFrameHooks() && ((ownHooks_ & (kUpdateHook | kLateHook)) != 0 || !started_); }
+    bool Visited() const { return Wants(kUpdateHook) || Wants(kLateHook) || (!started_ && Wants(kStartHook)); }
+    // Set while the engine shows nothing (see looksOnly).
+    static bool looksHidden_;
 };
 
 }  // namespace tw

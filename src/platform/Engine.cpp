@@ -21,6 +21,7 @@ Engine* Engine::instance_ = nullptr;
 
 Engine::Engine(bool headless) : headless_(headless), renderer_(std::make_unique<HeadlessRenderer>()) {
     instance_ = this;
+    Component::looksHidden_ = false;
     scheduler.MakeCurrent();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     scene_ = std::make_unique<Scene>("");
@@ -31,7 +32,10 @@ Engine::~Engine() {
     DestroyScene(persistent_);
     scheduler.Clear();
     tweens.Clear();
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ == this) {
+        instance_ = nullptr;
+        Component::looksHidden_ = false;
+    }
 }
 
 Engine& Engine::Get() {
@@ -121,8 +125,8 @@ void Engine::CollectComponents(GameObject* root) {
         if (!c->counted_) continue;
         --remaining;
         if (!c->started_) allStart_.push_back(c.get());
-        if (c->HasHook(Component::kUpdateHook)) allUpdate_.push_back(c.get());
-        if (c->HasHook(Component::kLateHook)) allLate_.push_back(c.get());
+        if (c->Wants(Component::kUpdateHook)) allUpdate_.push_back(c.get());
+        if (c->Wants(Component::kLateHook)) allLate_.push_back(c.get());
     }
     // The children after the last one that holds any are not looked at.
     for (size_t i = 0; i < root->children_.size() && remaining > 0; ++i) {
@@ -153,6 +157,27 @@ void Engine::RefreshFrameLists() {
     active(allLate_, lateList_);
     frameListsVersion_ = collectedVersion_;
     frameActivityVersion_ = GameObject::activityVersion;
+}
+
+void Engine::SetLooksShown(bool on) {
+    if (Component::looksHidden_ == !on) return;
+    Component::looksHidden_ = !on;
+    tweens.SetLooksHidden(!on);
+    // Which components frames visit changed with it: count them again.
+    Recount(persistent_->root());
+    Recount(scene_->root());
+    ++GameObject::hierarchyVersion;
+}
+
+void Engine::Recount(GameObject* root) {
+    if (root->destroyed()) return;
+    for (auto& c : root->components_) {
+        const bool visit = c->Visited();
+        if (visit == c->counted_) continue;
+        c->counted_ = visit;
+        root->AddVisited(visit ? 1 : -1);
+    }
+    for (auto& ch : root->children_) Recount(ch.get());
 }
 
 void Engine::PurgeDestroyed(GameObject* root) {
@@ -202,7 +227,7 @@ void Engine::Frame(double dt) {
                 c->started_ = true;
                 c->Start();
                 // Nothing more to do for it on later frames.
-                if (c->life_ && !c->HasHook(Component::kUpdateHook) && !c->HasHook(Component::kLateHook))
+                if (c->life_ && !c->Wants(Component::kUpdateHook) && !c->Wants(Component::kLateHook))
                     c->owner_->Unvisit(c);
             }
         // Started ones leave the lists (a destroyed one is gone from them before it is freed).

@@ -88,6 +88,13 @@ public:
     GameObject* Find(const std::string& path) const;
     Camera* mainCamera() const;
 
+    // A run that shows nothing (the headless simulation) turns the picture off: frames
+    // leave out the per-frame hooks of components that only serve the look, tweens set
+    // no values (those with a completion still run it at their end), and behaviours may
+    // leave out what only arranges the picture. Game outcomes are the same either way.
+    void SetLooksShown(bool on);
+    bool looksShown() const { return !Component::looksHidden_; }
+
     // One frame of `dt` seconds (before time scale).
     void Frame(double dt);
     // Frames of 1/60 s until something is due (a call, a tween's end, a routine's
@@ -147,6 +154,7 @@ private:
     // Every component frames visit, shown or hidden, in hierarchy order, one list per hook.
     void CollectComponents(GameObject* root);
     void RefreshFrameLists();
+    void Recount(GameObject* root);
     void FlushAwake(GameObject* root);
     void DestroyScene(std::unique_ptr<Scene>& s);
     void PurgeDestroyed(GameObject* root);

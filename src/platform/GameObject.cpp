@@ -178,7 +178,10 @@ Affine GameObject::LocalMatrix() const {
     const float k = 3.14159265f / 180.f;
     const float fx = localRotation.y != 0 ? std::cos(localRotation.y * k) : 1.f;
     const float fy = localRotation.x != 0 ? std::cos(localRotation.x * k) : 1.f;
-    return Affine::TRS(localPosition.xy(), localRotation.z, {localScale.x * fx, localScale.y * fy});
+    const float sx = localScale.x * fx, sy = localScale.y * fy;
+    // Most objects never turn: the same matrix as a turn of 0 (cos 1, sin 0) without the sine.
+    if (localRotation.z == 0) return {sx, 0.f * sx, -0.f * sy, sy, localPosition.x, localPosition.y};
+    return Affine::TRS(localPosition.xy(), localRotation.z, {sx, sy});
 }
 
 Affine GameObject::WorldMatrix() const {

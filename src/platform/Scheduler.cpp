@@ -44,41 +44,70 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {std::move(w)};
 }
 
-void Scheduler::Invoke(Component* owner, std::weak_ptr<int> life, std::string name, double due, std::function<void()> fn) {
-    heap_.push_back(Call{due, seq_++, owner, std::move(life), std::move(name), std::move(fn)});
+void Scheduler::Invoke(Component* owner, std::weak_ptr<int> life, std::string_view name, double due, std::function<void()> fn) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = uint32_t(calls_.size());
+        calls_.emplace_back();
+    }
+    Call& c = calls_[slot];
+    c.owner = owner;
+    c.life = std::move(life);
+    c.name.assign(name.data(), name.size());
+    c.fn = std::move(fn);
+    c.cancelled = false;
+    heap_.push_back(Due{due, seq_++, slot});
     std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
-void Scheduler::Cancel(const Component* owner, const std::string& name) {
-    for (auto& c : heap_)
+void Scheduler::Cancel(const Component* owner, std::string_view name) {
+    for (const Due& d : heap_) {
+        Call& c = calls_[d.slot];
         if (c.owner == owner && c.name == name) c.cancelled = true;
+    }
 }
 
 void Scheduler::CancelAll(const Component* owner) {
-    for (auto& c : heap_)
+    for (const Due& d : heap_) {
+        Call& c = calls_[d.slot];
         if (c.owner == owner) c.cancelled = true;
+    }
 }
 
-bool Scheduler::IsInvoking(const Component* owner, const std::string& name) const {
-    for (auto& c : heap_)
+bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const {
+    for (const Due& d : heap_) {
+        const Call& c = calls_[d.slot];
         if (!c.cancelled && c.owner == owner && c.name == name && !c.life.expired()) return true;
+    }
     return false;
 }
 
 void Scheduler::RunDue(double now) {
     while (!heap_.empty() && heap_.front().due <= now + kEpsilon) {
         std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        Call call = std::move(heap_.back());
+        const uint32_t slot = heap_.back().slot;
         heap_.pop_back();
-        if (call.cancelled || call.life.expired()) continue;
-        call.fn();
+        // The slot is free again before the call runs: the call may request others.
+        Call& c = calls_[slot];
+        std::function<void()> fn = std::move(c.fn);
+        c.fn = nullptr;
+        const bool skip = c.cancelled || c.life.expired();
+        c.life.reset();
+        c.owner = nullptr;
+        freeSlots_.push_back(slot);
+        if (!skip) fn();
     }
 }
 
 double Scheduler::NextDue() const {
     double best = std::numeric_limits<double>::infinity();
-    for (auto& c : heap_)
-        if (!c.cancelled && !c.life.expired()) best = std::min(best, c.due);
+    for (const Due& d : heap_) {
+        const Call& c = calls_[d.slot];
+        if (!c.cancelled && !c.life.expired()) best = std::min(best, d.due);
+    }
     return best;
 }
 
@@ -193,6 +222,8 @@ void Scheduler::Compact() {
 
 void Scheduler::Clear() {
     heap_.clear();
+    calls_.clear();
+    freeSlots_.clear();
     for (auto& r : routines_) r.handle.destroy();
     routines_.clear();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Routine.h"
@@ -18,10 +19,10 @@ public:
     // Times within this tolerance count as reached, so 12 frames of 1/60 s reach 0.2 s.
     static constexpr double kEpsilon = 1e-6;
 
-    void Invoke(Component* owner, std::weak_ptr<int> life, std::string name, double due, std::function<void()> fn);
-    void Cancel(const Component* owner, const std::string& name);
+    void Invoke(Component* owner, std::weak_ptr<int> life, std::string_view name, double due, std::function<void()> fn);
+    void Cancel(const Component* owner, std::string_view name);
     void CancelAll(const Component* owner);
-    bool IsInvoking(const Component* owner, const std::string& name) const;
+    bool IsInvoking(const Component* owner, std::string_view name) const;
     // Runs every call due at `now`, earliest first, ties in request order; calls
     // requested while running that are already due run too.
     void RunDue(double now);
@@ -45,17 +46,22 @@ public:
     void RoutineWakes(double& game, double& real, bool& everyFrame) const;
 
 private:
+    // A pending call lives in a slot that stays put (and is used again, keeping the
+    // room its name took); the heap orders small entries that point at the slots.
     struct Call {
-        double due;
-        uint64_t seq;
-        const Component* owner;
+        const Component* owner = nullptr;
         std::weak_ptr<int> life;
         std::string name;
         std::function<void()> fn;
         bool cancelled = false;
     };
+    struct Due {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
+    };
     struct Later {
-        bool operator()(const Call& a, const Call& b) const {
+        bool operator()(const Due& a, const Due& b) const {
             return a.due > b.due || (a.due == b.due && a.seq > b.seq);
         }
     };
@@ -69,7 +75,9 @@ private:
     void Resume(RoutineEntry& e, double now, double realNow, long long frame);
     void Compact();
 
-    std::vector<Call> heap_;
+    std::vector<Due> heap_;
+    std::vector<Call> calls_;
+    std::vector<uint32_t> freeSlots_;
     uint64_t seq_ = 0;
     std::vector<RoutineEntry> routines_;
     std::coroutine_handle<Routine::promise_type> running_{};

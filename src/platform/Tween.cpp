@@ -11,8 +11,14 @@ namespace tw {
 std::weak_ptr<int> ObjectLife(const GameObject* o);  // defined in GameObject.cpp
 
 TweenManager::Handle& TweenManager::Handle::OnComplete(std::function<void()> fn) {
-    if (manager)
-        if (auto* t = manager->FindTween(id)) t->onComplete = std::move(fn);
+    if (!manager) return *this;
+    if (unkept) {
+        // From now on the handle is the timer's (a second completion replaces this one).
+        unkept = false;
+        id = manager->AddTimer(target, start, duration, std::move(fn));
+    } else if (auto* t = manager->FindTween(id)) {
+        t->onComplete = std::move(fn);
+    }
     return *this;
 }
 
@@ -28,7 +34,22 @@ TweenManager::Tween* TweenManager::FindTween(uint64_t id) {
     return nullptr;
 }
 
+uint64_t TweenManager::AddTimer(GameObject* target, double start, double duration, std::function<void()> fn) {
+    Tween t{nextId_++, target, target ? ObjectLife(target) : std::weak_ptr<int>{}, target != nullptr, Property::Value, {}, {},
+            start, duration, kDefaultEase, std::move(fn), {}};
+    tweens_.push_back(std::move(t));
+    return tweens_.back().id;
+}
+
 TweenManager::Handle TweenManager::Add(GameObject* target, Property p, Vec3 from, Vec3 to, double duration, Ease ease) {
+    if (looksHidden_ && target && p != Property::Value) {
+        Handle h{this, nextId_++};
+        h.target = target;
+        h.start = now_;
+        h.duration = duration < 0 ? 0 : duration;
+        h.unkept = true;
+        return h;
+    }
     Tween t{nextId_++, target, target ? ObjectLife(target) : std::weak_ptr<int>{}, target != nullptr, p, from, to,
             now_, duration < 0 ? 0 : duration, ease, {}, {}};
     tweens_.push_back(std::move(t));
@@ -36,6 +57,7 @@ TweenManager::Handle TweenManager::Add(GameObject* target, Property p, Vec3 from
 }
 
 TweenManager::Handle TweenManager::Move(GameObject* target, Vec3 worldTarget, double duration, Ease ease) {
+    if (looksHidden_) return Add(target, Property::Position, {}, worldTarget, duration, ease);  // no start needed
     return Add(target, Property::Position, target->position(), worldTarget, duration, ease);
 }
 TweenManager::Handle TweenManager::MoveLocal(GameObject* target, Vec3 localTarget, double duration, Ease ease) {

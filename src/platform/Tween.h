@@ -24,6 +24,12 @@ public:
         // Runs once when the tween reaches its end (not when it is killed).
         Handle& OnComplete(std::function<void()> fn);
         Handle& SetEase(Ease e);
+
+        // A tween made while nothing is shown is kept nowhere; its handle holds what a
+        // completion needs to run at the tween's end.
+        GameObject* target = nullptr;
+        double start = 0, duration = 0;
+        bool unkept = false;
     };
 
     Handle Move(GameObject* target, Vec3 worldTarget, double duration, Ease ease = kDefaultEase);
@@ -41,6 +47,10 @@ public:
     double NextEnd() const;
 
     void SetNow(double now) { now_ = now; }
+    // While nothing is shown (Engine::SetLooksShown) tweens set no values: one with no
+    // completion is nothing at all, one with a completion is a timer of its length
+    // that runs the completion at the same moment as before. Setters still run.
+    void SetLooksHidden(bool on) { looksHidden_ = on; }
 
 private:
     struct Tween {
@@ -57,6 +67,8 @@ private:
         bool done = false;
         bool killed = false;
     };
+    // The timer a completion given to an unkept tween becomes.
+    uint64_t AddTimer(GameObject* target, double start, double duration, std::function<void()> fn);
     Handle Add(GameObject* target, Property p, Vec3 from, Vec3 to, double duration, Ease ease);
     Tween* FindTween(uint64_t id);
     void Apply(Tween& t, float eased);
@@ -64,6 +76,7 @@ private:
     std::vector<Tween> tweens_;
     uint64_t nextId_ = 1;
     double now_ = 0;
+    bool looksHidden_ = false;
 };
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 // bottom strip changes.
 class camerascalemanager : public tw::Component {
 public:
+    camerascalemanager() { looksOnly = true; }  // the camera's area follows the screen
     void Start() override;
     void Update() override;
     // The normalised area (x, y, w, h) for a screen.
