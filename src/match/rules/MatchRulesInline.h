@@ -70,7 +70,7 @@ TW_FLOW_INLINE void Check_Eight_Increament(MatchState& s) {
     const size_t seat = size_t(s.i_TurnNo & 3);
     // A seat out of play has every token at home but counts none in the summary.
     const bool allHome = s.seats.movesOnlyByFlow
-                             ? (s.summary.home[seat] == kTokensPerSeat) | !s.b_SeatInPlay[seat]
+                             ? (s.summary.home[seat] == kTokensPerSeat || !s.b_SeatInPlay[seat])
                              : detail::AllAtHome(s, int(seat));
     if (allHome) ++s.Eight_Increament_Value[seat];
 }
