@@ -5,11 +5,18 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "match/GameController.h"
 #include "match/GameManager.h"
 #include "match/SoundHandler.h"
 #include "match/TokenController.h"
 #include "opponents/ChancesSettings.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
 
@@ -47,6 +54,15 @@ uint64_t PositionKey(const MatchState& s) {
 constexpr int kBrowserPlayouts = 300;
 #endif
 
+// The estimate's thread (and the workers it starts, which inherit it) gives way
+// to the frame thread when the cores are busy: a window's animations must not
+// stutter while the chances are worked out.
+void GiveWayToFrames() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
 std::string Percent(double p) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f%%", 100 * p);
@@ -70,7 +86,10 @@ std::shared_ptr<CoachScript::Job> CoachScript::Launch(const MatchState& s, bool 
     job->options.threads = n;
     job->options.seed = tw::opponents::PositionSeed(s) ^ (hint ? 0x4117ull : 0);
     job->options.cancel = &job->cancel;
-    auto run = [job] {
+    // Only a window has frames to protect; headless runs keep the estimate at full pace.
+    const bool giveWay = !tw::Engine::Get().headless();
+    auto run = [job, giveWay] {
+        if (giveWay) GiveWayToFrames();
         if (job->hint) job->best = tw::opponents::EstimateBestMove(job->state, job->options);
         else job->chances = tw::opponents::EstimateChances(job->state, job->options);
         job->done.store(true, std::memory_order_release);
