@@ -25,6 +25,10 @@ public:
     // False for components with no Start, Update or LateUpdate (pictures, texts,
     // buttons), so frames skip them entirely.
     bool runsEveryFrame = true;
+    // What the drawing makes of it, set by the drawn kinds themselves, so frames
+    // find pictures and texts without asking each component its type.
+    enum class Drawn : unsigned char { No, Sprite, Image, Text };
+    Drawn drawn = Drawn::No;
     // Which of Start, Update and LateUpdate this component's class has of its own
     // (known from its type when it was added). Frames visit a component only for the
     // hooks it has, and leave out for good one whose only hook is Start once it ran.

@@ -419,15 +419,13 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
             for (size_t i = 0; i < o->ChildCount(); ++i)
                 if (o->Child(i)->drawBeforeParent) Walk(o->Child(i), m, space, canvasOrder, clipped, clip);
             for (auto& c : o->components()) {
-                if (!c->enabled) continue;
-                if (dynamic_cast<Sprite*>(c.get()) || dynamic_cast<UiImage*>(c.get()) || dynamic_cast<UiText*>(c.get())) {
-                    Visual v{o, c.get(), center, size, angle, space != nullptr, 0, seq++, clipped || !space, clip};
-                    if (!space) v.clip = clipped ? Intersect(clip, camArea) : camArea;
-                    if (auto* sp = dynamic_cast<Sprite*>(c.get())) v.layer = sp->order;
-                    else if (auto* tx = dynamic_cast<UiText*>(c.get()); tx && !space) v.layer = tx->worldOrder;
-                    else v.layer = canvasOrder;
-                    out.push_back(v);
-                }
+                if (!c->enabled || c->drawn == Component::Drawn::No) continue;
+                Visual v{o, c.get(), center, size, angle, space != nullptr, 0, seq++, clipped || !space, clip};
+                if (!space) v.clip = clipped ? Intersect(clip, camArea) : camArea;
+                if (c->drawn == Component::Drawn::Sprite) v.layer = static_cast<Sprite*>(c.get())->order;
+                else if (c->drawn == Component::Drawn::Text && !space) v.layer = static_cast<UiText*>(c.get())->worldOrder;
+                else v.layer = canvasOrder;
+                out.push_back(v);
             }
             if (o->Get<UiScroll>()) {
                 const ScreenRect r{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
@@ -444,8 +442,9 @@ void Engine::CollectVisuals(std::vector<Visual>& out) const {
         for (size_t i = 0; i < sc->root()->ChildCount(); ++i)
             walker.Walk(sc->root()->Child(i), Affine{}, nullptr, 0, false, {});
     }
-    // World by sprite order then hierarchy; UI above the world, by canvas order then hierarchy.
-    std::stable_sort(out.begin(), out.end(), [](const Visual& a, const Visual& b) {
+    // World by sprite order then hierarchy; UI above the world, by canvas order then
+    // hierarchy (`seq` is the hierarchy order and unique, so a plain sort keeps it).
+    std::sort(out.begin(), out.end(), [](const Visual& a, const Visual& b) {
         if (a.ui != b.ui) return !a.ui;
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.seq < b.seq;
@@ -554,7 +553,9 @@ void Engine::Record(Renderer& r) const {
     ScreenRect camArea;
     CameraMap(cam, sw, device.SceneHeight(), camArea);
     r.Rect(camArea, cam ? cam->background : Color::Hex(0x1b2233));
-    std::vector<Visual> vis;
+    // Kept between frames: a frame's visuals reuse the last one's room.
+    static thread_local std::vector<Visual> vis;
+    vis.clear();
     CollectVisuals(vis);
     // Bars outside the camera's area, drawn over the world and under the UI.
     auto drawBars = [&] {
@@ -573,20 +574,23 @@ void Engine::Record(Renderer& r) const {
     for (const Visual& v : vis) {
         if (v.ui && !barsDrawn) { drawBars(); barsDrawn = true; }
         if (v.size.x <= 0.01f || v.size.y <= 0.01f) {
-            if (!dynamic_cast<UiText*>(v.comp)) continue;
+            if (v.comp->drawn != Component::Drawn::Text) continue;
         }
         r.SetClip(v.clipped ? &v.clip : nullptr);
-        if (auto* sp = dynamic_cast<Sprite*>(v.comp)) {
+        if (v.comp->drawn == Component::Drawn::Sprite) {
+            auto* sp = static_cast<Sprite*>(v.comp);
             if (sp->color.a <= 0) continue;
             DrawQuad q{sp->picture, v.center, v.size, v.angle, sp->color};
             r.Quad(q);
-        } else if (auto* im = dynamic_cast<UiImage*>(v.comp)) {
+        } else if (v.comp->drawn == Component::Drawn::Image) {
+            auto* im = static_cast<UiImage*>(v.comp);
             Color c = im->color;
             if (auto* b = v.obj->GetInParents<UiButton>()) c = b->Tint(c, b->gameObject() == v.obj);
             if (c.a <= 0) continue;
             DrawQuad q{im->picture, v.center, v.size, v.angle, c, im->fill, im->fillAmount};
             r.Quad(q);
-        } else if (auto* tx = dynamic_cast<UiText*>(v.comp)) {
+        } else if (v.comp->drawn == Component::Drawn::Text) {
+            auto* tx = static_cast<UiText*>(v.comp);
             if (tx->text.empty() || tx->color.a <= 0) continue;
             const float unit = v.obj->size.x > 0 ? v.size.x / v.obj->size.x : 0;
             const Affine wm = v.obj->WorldMatrix();

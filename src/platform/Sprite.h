@@ -9,7 +9,10 @@ namespace tw {
 // World sprites draw by `order` (higher on top), then by hierarchy.
 class Sprite : public Component {
 public:
-    Sprite() { runsEveryFrame = false; }
+    Sprite() {
+        runsEveryFrame = false;
+        drawn = Drawn::Sprite;
+    }
     Picture picture;
     Color color;
     int order = 0;

@@ -9,7 +9,10 @@ namespace tw {
 // A UI picture filling its object's rectangle, with an optional fill amount.
 class UiImage : public Component {
 public:
-    UiImage() { runsEveryFrame = false; }
+    UiImage() {
+        runsEveryFrame = false;
+        drawn = Drawn::Image;
+    }
     Picture picture;
     Color color;
     FillMode fill = FillMode::None;

@@ -11,7 +11,10 @@ namespace tw {
 // ellipsis, so they never spill out of their box.
 class UiText : public Component {
 public:
-    UiText() { runsEveryFrame = false; }
+    UiText() {
+        runsEveryFrame = false;
+        drawn = Drawn::Text;
+    }
     std::string text;
     float fontSize = 48;  // in the units of its space (canvas units or world units)
     Color color{1, 1, 1, 1};
