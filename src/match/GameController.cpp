@@ -327,7 +327,7 @@ rules::FlowStep GameController::Play(const rules::Event& e) {
     if (r.Has(rules::effect::Rolled)) diceRecord.Add(tw::match::DiceRecord::Entry(seat, r.value, forced, draws));
     if (r.acted) {
         PlayEffects(r);
-        if (r.Has(rules::effect::Rolled) && e.kind == rules::FlowEvent::ComputerRoll)
+        if (r.Has(rules::effect::Rolled) && e.kind == rules::FlowEvent::ComputerRoll && tw::Log::Active())
             tw::Log::Write("GameController Dicevalue  :  " + std::to_string(r.value));
         Schedule(r);
     }

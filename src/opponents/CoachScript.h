@@ -21,6 +21,8 @@ class UiText;
 class CoachScript : public tw::Component {
 public:
     static CoachScript* instance;
+    // What it works out is only ever shown (the chance pills and the hint).
+    CoachScript() { looksOnly = true; }
 
     std::array<tw::GameObject*, 4> G_ChancePill{};  // one per seat, hidden for seats not in play
     std::array<tw::UiText*, 4> txt_Chance{};

@@ -19,10 +19,10 @@ void ComputerAI::Awake() {
 }
 
 void ComputerAI::TurnStarted(int seat) {
-    tw::Log::Write("turn of player " + std::to_string(seat + 1));
+    if (tw::Log::Active()) tw::Log::Write("turn of player " + std::to_string(seat + 1));
     if (onTurnTimer) onTurnTimer(seat);
     if (seat == 0 && !allSeatsComputer) return;  // the player rolls (by touch, or the timer's roll)
-    tw::Log::Write("turn of player " + std::to_string(seat));
+    if (tw::Log::Active()) tw::Log::Write("turn of player " + std::to_string(seat));
     // The label of the mode the roll is made in; the turn flow has scheduled the roll.
     const GameManager& gm = GameManager::Flags();
     if (gm.GlobalOneOnOne) tw::Log::Write("oneonone");

@@ -213,8 +213,9 @@ void Engine::Frame(double dt) {
 
     for (auto& poll : framePollers) poll();
 
-    // 2. input
-    DeliverInput();
+    // 2. input (nothing to hand out on most frames)
+    if (input.HasQueued() || UiInput::Focused()) DeliverInput();
+    else input.BeginFrame();
 
     // 3. Start, then Update
     // The active components in hierarchy order as they stand now; components added

@@ -12,6 +12,8 @@ namespace tw {
 class Log {
 public:
     static void Write(std::string_view line);
+    // Whether a line would go anywhere: callers that build a line may skip the building.
+    static bool Active() { return file_ || stderr_ || capture_; }
 
     // Opens (appends to) the log file, readable by the user alone; an
     // unopenable file is reported on stderr once. Once the file reaches the

@@ -172,6 +172,7 @@ bool Scheduler::Ready(const RoutineWait& w, double now, double realNow, long lon
 }
 
 void Scheduler::ResumeRoutines(double now, double realNow, long long frame) {
+    if (routines_.empty()) return;
     iterating_ = true;
     const size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
@@ -184,6 +185,7 @@ void Scheduler::ResumeRoutines(double now, double realNow, long long frame) {
 }
 
 bool Scheduler::ResumeEndOfFrame(long long frame) {
+    if (routines_.empty()) return false;
     bool resumed = false;
     iterating_ = true;
     const size_t n = routines_.size();

@@ -107,7 +107,9 @@ void TweenManager::Apply(Tween& t, float eased) {
 
 void TweenManager::Advance(double now) {
     now_ = now;
+    // The list of this advance's completions keeps its room from one advance to the next.
     std::vector<std::function<void()>> completions;
+    completions.swap(spareCompletions_);
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
@@ -128,6 +130,8 @@ void TweenManager::Advance(double now) {
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.done || t.killed; }),
                   tweens_.end());
     for (auto& fn : completions) fn();
+    completions.clear();
+    spareCompletions_.swap(completions);
 }
 
 }  // namespace tw

@@ -77,6 +77,7 @@ private:
     uint64_t nextId_ = 1;
     double now_ = 0;
     bool looksHidden_ = false;
+    std::vector<std::function<void()>> spareCompletions_;
 };
 
 }  // namespace tw
