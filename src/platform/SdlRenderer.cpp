@@ -868,7 +868,11 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
     // frames; a single change is cheaper drawn as it is.
     LayerCache& layer = im.layer;
     bool layered = false;
-    if (whole || !im.layersOn || !im.PixelAccess()) {
+    // The layer is copied to and from the target's pixels as the list's screen: a
+    // target of another size (a browser canvas that has not followed a resize yet)
+    // is drawn without it.
+    const bool sameSize = im.surface && im.surface->w == list.width && im.surface->h == list.height;
+    if (whole || !im.layersOn || !im.PixelAccess() || !sameSize) {
         layer.Drop();
         im.busyFrames = 0;
         im.lowestChange = ~size_t(0);

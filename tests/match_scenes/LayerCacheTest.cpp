@@ -55,8 +55,11 @@ constexpr int kSettle = 3;
 
 class Layered {
 public:
-    explicit Layered(MatchSession& m) : m_(m), e_(m.engine()) {
-        renderer_ = tw::SdlRenderer::CreateOffscreen(e_.device.screenWidth, e_.device.screenHeight);
+    // `followScreen` false: the target keeps the size it was made with, half the
+    // screen's, as a browser canvas may for a while after a resize.
+    explicit Layered(MatchSession& m, bool followScreen = true) : m_(m), e_(m.engine()), follow_(followScreen) {
+        const int div = followScreen ? 1 : 2;
+        renderer_ = tw::SdlRenderer::CreateOffscreen(e_.device.screenWidth / div, e_.device.screenHeight / div);
         renderer_->SetLayerSettleFrames(kSettle);
         // A small square over everything that moves every frame: what lies below it
         // settles into the layer, as a board does under a walking token.
@@ -73,7 +76,7 @@ public:
     // One frame with the mover a step further.
     void Frame() {
         mover_->localPosition.x += 3;
-        renderer_->ResizeOffscreen(e_.device.screenWidth, e_.device.screenHeight);
+        if (follow_) renderer_->ResizeOffscreen(e_.device.screenWidth, e_.device.screenHeight);
         e_.Draw(*renderer_);
     }
     void Frames(int n) {
@@ -106,6 +109,7 @@ private:
     tw::Engine& e_;
     std::unique_ptr<tw::SdlRenderer> renderer_;
     tw::GameObject* mover_ = nullptr;
+    bool follow_ = true;
 };
 
 TEST(LayerCache, OnlyWhatMovesAboveIsDrawnAgain) {
@@ -126,6 +130,18 @@ TEST(LayerCache, OnlyWhatMovesAboveIsDrawnAgain) {
     EXPECT_EQ(l.stats().layerFrames, layerFrames);
     EXPECT_EQ(l.stats().layerCommands, held);
     l.ExpectSameAsWhole("the mover alone");
+}
+
+// The layer is copied to and from the target's pixels as if they were the screen's:
+// a target of another size is drawn without one (copies past its end, before).
+TEST(LayerCache, ATargetOfAnotherSizeThanTheScreenKeepsNoLayer) {
+    MatchSession m("ludo", 4, "local");
+    m.Step(1.0);
+    Layered l(m, /*followScreen=*/false);
+    l.Frames(2 + kSettle + 6);
+    EXPECT_EQ(l.stats().layerFrames, 0);
+    EXPECT_EQ(l.stats().layerCommands, 0u);
+    EXPECT_GT(l.stats().partialFrames, 0);
 }
 
 struct Change {
