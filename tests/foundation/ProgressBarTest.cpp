@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,10 +118,19 @@ std::string SimulateOnATerminal(const std::vector<std::string>& args, int& exitC
     const int spawned = posix_spawn(&pid, TW_BINARY_PATH, &fa, nullptr, av.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (spawned != 0) return "<not started>";
+    // Read while it runs: a slow run (a loaded machine, a sanitizer build) redraws
+    // its bar more often than the terminal's buffer holds, and a full buffer would
+    // stop the child in its write while we waited for it to end.
+    std::string shown;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    for (;;) {
+        shown += tty.Drain();
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        pollfd ready{tty.master, POLLIN, 0};
+        ::poll(&ready, 1, 20);
+    }
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return tty.Drain();
+    return shown + tty.Drain();
 }
 
 TEST(ProgressBar, SimulateShowsItOnATerminalAndNeverWhenPipedOrWithJson) {
