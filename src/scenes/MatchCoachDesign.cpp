@@ -152,6 +152,9 @@ void BuildMatchCoach(tw::Scene& scene, GameObject* canvas, GameController* gc) {
     sp->order = 9;
     ring->SetActive(false);
     coach->G_HintRing = ring;
+    // The note of why a roll passed stands over the pills while it shows (the
+    // top pills sit where it does): moved after them.
+    if (GameObject* notes = canvas->Find("MatchNotes"); notes && notes->parent() == canvas) notes->SetParent(canvas, false);
     // Last, so the open panel covers the pills and buttons.
     BuildDicePanel(canvas);
 }
