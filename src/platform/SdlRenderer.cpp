@@ -159,20 +159,13 @@ struct SdlRenderer::Impl {
     };
     std::map<ScaledKey, SourceEntry> sources;
 
-    const PixelSource* SourcePicture(const Picture& pic, int w, int h, uint32_t tint) {
-        ScaledKey key{pic->id, w, h, tint};
-        auto it = sources.find(key);
-        if (it != sources.end()) {
-            it->second.lastUsed = frame;
-            return &it->second.pixels;
-        }
-        pic->Realize();
-        if (pic->width <= 0 || pic->height <= 0) return nullptr;
+    // The picture smoothly stretched to `w` x `h` and tinted, as RGBA; null when it
+    // cannot be made. The caller frees it.
+    static SDL_Surface* Stretched(const Picture& pic, int w, int h, uint32_t tint) {
         SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic->rgba.data()), pic->width,
                                                               pic->height, 32, pic->width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         bool ok = src && dst;
-        // Stretched first, as SDL's turned copy does, then drawn one to one.
         if (ok) ok = (w == pic->width && h == pic->height) ? SDL_BlitSurface(src, nullptr, dst, nullptr) == 0
                                                            : SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
         if (ok && tint != 0xFFFFFF) {
@@ -187,9 +180,27 @@ struct SdlRenderer::Impl {
                 }
             }
         }
-        PixelSource ps;
-        if (ok) ps = PixelSource::FromRgba(static_cast<const uint8_t*>(dst->pixels), w, h, dst->pitch, RedHigh());
         if (src) SDL_FreeSurface(src);
+        if (!ok && dst) {
+            SDL_FreeSurface(dst);
+            dst = nullptr;
+        }
+        return dst;
+    }
+
+    const PixelSource* SourcePicture(const Picture& pic, int w, int h, uint32_t tint) {
+        ScaledKey key{pic->id, w, h, tint};
+        auto it = sources.find(key);
+        if (it != sources.end()) {
+            it->second.lastUsed = frame;
+            return &it->second.pixels;
+        }
+        pic->Realize();
+        if (pic->width <= 0 || pic->height <= 0) return nullptr;
+        // Stretched first, as SDL's turned copy does, then drawn one to one.
+        SDL_Surface* dst = Stretched(pic, w, h, tint);
+        PixelSource ps;
+        if (dst) ps = PixelSource::FromRgba(static_cast<const uint8_t*>(dst->pixels), w, h, dst->pitch, RedHigh());
         if (dst) SDL_FreeSurface(dst);
         if (ps.empty()) return nullptr;
         auto [pos, inserted] = sources.emplace(key, SourceEntry{std::move(ps), pic, frame});
@@ -203,27 +214,8 @@ struct SdlRenderer::Impl {
             it->second.lastUsed = frame;
             return it->second.tex;
         }
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic->rgba.data()), pic->width,
-                                                              pic->height, 32, pic->width * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Texture* t = nullptr;
-        bool ok = src && dst;
-        if (ok) ok = (w == pic->width && h == pic->height) ? SDL_BlitSurface(src, nullptr, dst, nullptr) == 0
-                                                           : SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
-        if (ok && tint != 0xFFFFFF) {
-            const uint32_t r = tint >> 16 & 255, g = tint >> 8 & 255, b = tint & 255;
-            for (int y = 0; y < h; ++y) {
-                uint8_t* row = static_cast<uint8_t*>(dst->pixels) + size_t(y) * size_t(dst->pitch);
-                for (int x = 0; x < w; ++x) {
-                    uint8_t* px = row + x * 4;
-                    px[0] = uint8_t(px[0] * r / 255);
-                    px[1] = uint8_t(px[1] * g / 255);
-                    px[2] = uint8_t(px[2] * b / 255);
-                }
-            }
-        }
-        if (ok) t = MakeTexture(dst);
-        if (src) SDL_FreeSurface(src);
+        SDL_Surface* dst = Stretched(pic, w, h, tint);
+        SDL_Texture* t = dst ? MakeTexture(dst) : nullptr;
         if (dst) SDL_FreeSurface(dst);
         if (!t) return nullptr;
         scaled[key] = TexEntry{t, pic, frame, IsOpaque(pic)};
