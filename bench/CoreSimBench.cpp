@@ -30,13 +30,13 @@ BENCHMARK(BM_CoreSimMatches)
     ->ArgNames({"board", "players"})
     ->ArgsProduct({{int(BoardKind::Isto5), int(BoardKind::Isto7), int(BoardKind::Ludo)}, {2, 3, 4}});
 
-// The summary path the command line takes, N matches per iteration: its memory stays
-// flat in N (nothing is kept per match).
-void BM_RunCoreSimulation(benchmark::State& state) {
+// Whole simulate runs of four-seat Ludo on `threads` workers (0: the default), a new seed each time.
+void RunFourSeatLudo(benchmark::State& state, int matches, int threads) {
     tw::opponents::SimOptions o;
     o.board = BoardKind::Ludo;
     o.players = 4;
-    o.matches = int(state.range(0));
+    o.matches = matches;
+    o.threads = threads;
     int64_t rolls = 0;
     for (auto _ : state) {
         const auto s = tw::opponents::RunCoreSimulation(o);
@@ -46,22 +46,17 @@ void BM_RunCoreSimulation(benchmark::State& state) {
     state.counters["rolls_per_s"] = benchmark::Counter(double(rolls), benchmark::Counter::kIsRate);
 }
 
+// The summary path the command line takes, N matches per iteration: its memory stays
+// flat in N (nothing is kept per match).
+void BM_RunCoreSimulation(benchmark::State& state) {
+    RunFourSeatLudo(state, int(state.range(0)), 0);
+}
+
 BENCHMARK(BM_RunCoreSimulation)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The same run shared by N workers (wall-clock rate: the workers run side by side).
 void BM_RunCoreSimulationThreads(benchmark::State& state) {
-    tw::opponents::SimOptions o;
-    o.board = BoardKind::Ludo;
-    o.players = 4;
-    o.matches = int(state.range(1));
-    o.threads = int(state.range(0));
-    int64_t rolls = 0;
-    for (auto _ : state) {
-        const auto s = tw::opponents::RunCoreSimulation(o);
-        rolls += s.total_rolls;
-        ++o.seed;
-    }
-    state.counters["rolls_per_s"] = benchmark::Counter(double(rolls), benchmark::Counter::kIsRate);
+    RunFourSeatLudo(state, int(state.range(1)), int(state.range(0)));
 }
 
 BENCHMARK(BM_RunCoreSimulationThreads)
