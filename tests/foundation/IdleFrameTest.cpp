@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/CountingRenderer.h"
+#include "support/CaseName.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -117,11 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         Pending{"held pointer",
                 [](tw::GameObject*, tw::Sprite*) { tw::Engine::Get().input.MarkDown({1, 1}); },
                 kEveryFrame, kEveryFrame}),
-    [](const ::testing::TestParamInfo<Pending>& info) {
-        std::string n;
-        for (const char* c = info.param.what; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return n;
-    });
+    [](const ::testing::TestParamInfo<Pending>& info) { return tw::test::CaseName(info.param.what); });
 
 // A picture that changes every frame draws every frame and keeps the game awake.
 TEST(IdleFrames, MovingPictureDrawsEveryFrame) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MatchSession.h"
+#include "support/CaseName.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -207,10 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
                false},
         Change{"screen resized", [](MatchSession& m) { m.Send({{"cmd", "screen"}, {"width", 720}, {"height", 1280}}); },
                true}),
-    [](const ::testing::TestParamInfo<Change>& info) {
-        std::string n;
-        for (const char* c = info.param.what; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return n;
-    });
+    [](const ::testing::TestParamInfo<Change>& info) { return tw::test::CaseName(info.param.what); });
 
 }  // namespace
