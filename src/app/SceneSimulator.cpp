@@ -118,7 +118,7 @@ SimTotals PlaySceneRange(const SimOptions& options, int first, int last) {
 
 }  // namespace
 
-SimSummary RunSceneSimulation(const SimOptions& options) {
+SimSummary RunSceneSimulation(const SimOptions& options, const std::function<void()>& workersStarted) {
     const auto started = std::chrono::steady_clock::now();
     SimSummary sum;
     sum.board = match::BoardName(options.board);
@@ -131,6 +131,7 @@ SimSummary RunSceneSimulation(const SimOptions& options) {
     const int workers = ResolveThreads(options.threads, options.matches);
     SimTotals total;
     if (workers == 1) {
+        if (workersStarted) workersStarted();
         total = PlaySceneRange(options, 0, options.matches);
     } else {
         struct Child {
@@ -167,6 +168,7 @@ SimSummary RunSceneSimulation(const SimOptions& options) {
             close(fds[1]);
             children.push_back({pid, fds[0]});
         }
+        if (workersStarted) workersStarted();
         for (const Child& c : children) {
             std::string line;
             char buf[512];

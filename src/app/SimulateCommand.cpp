@@ -23,16 +23,17 @@ namespace {
 // The progress bar on stderr while the matches run: a counter the simulators count
 // up (in memory shared with the scene engine's child processes) and a thread that
 // redraws the bar from it a few times a second. Nothing at all when stderr is not a
-// terminal or the output is JSON.
+// terminal or the output is JSON. The drawing thread starts only with Start(): the
+// scene engine forks its workers first, since a child forked beside a running thread
+// may find a lock that thread held and wait on it forever.
 class SimulationProgress {
 public:
     SimulationProgress(int total, bool json) : bar_(STDERR_FILENO, !json), total_(total) {
+        started_ = std::chrono::steady_clock::now();
         if (!bar_.enabled()) return;
         void* mem = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (mem == MAP_FAILED) return;
         counter_ = new (mem) std::atomic<int>(0);
-        started_ = std::chrono::steady_clock::now();
-        thread_ = std::thread([this] { Watch(); });
     }
     ~SimulationProgress() {
         Stop();
@@ -40,15 +41,17 @@ public:
     }
     // Stops drawing and wipes the bar (before the results are printed).
     void Stop() {
-        if (thread_.joinable()) {
-            {
-                std::lock_guard lock(mutex_);
-                stop_ = true;
-            }
-            cv_.notify_all();
-            thread_.join();
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
         }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
         bar_.Clear();
+    }
+    // Starts drawing (once; nothing when no bar is drawn).
+    void Start() {
+        if (counter_ && !thread_.joinable() && !stop_) thread_ = std::thread([this] { Watch(); });
     }
     // The counter to hand to the simulator (null when no bar is drawn).
     std::atomic<int>* counter() const { return counter_; }
@@ -93,6 +96,7 @@ int RunSimulation(const CommandLine::Simulate& request) {
         r.seed = request.options.seed;
         r.json = request.json;
         SimulationProgress progress(r.matches, r.json);
+        progress.Start();
         r.matchesDone = progress.counter();
         r.matchesOver = [&progress] { progress.Stop(); };
         return tw::app::RunDiceReport(r);
@@ -102,8 +106,12 @@ int RunSimulation(const CommandLine::Simulate& request) {
         SimulationProgress progress(request.options.matches, request.json);
         tw::opponents::SimOptions options = request.options;
         options.matchesDone = progress.counter();
-        s = request.engine == "core" ? tw::opponents::RunCoreSimulation(options)
-                                     : tw::opponents::RunSceneSimulation(options);
+        if (request.engine == "core") {
+            progress.Start();
+            s = tw::opponents::RunCoreSimulation(options);
+        } else {
+            s = tw::opponents::RunSceneSimulation(options, [&progress] { progress.Start(); });
+        }
     }  // the bar is wiped before the summary is printed
     std::cout << (request.json ? tw::opponents::FormatSummaryJson(s) : tw::opponents::FormatSummaryText(s)) << std::endl;
     return s.invariant_error.empty() ? 0 : 1;

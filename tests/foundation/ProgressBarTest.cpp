@@ -2,13 +2,20 @@
 // draws only on a terminal (a pipe, a file or JSON output gets nothing).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,9 +54,10 @@ TEST(ProgressBar, LineShowsTheBarTheShareTheCountAndTheTimeLeft) {
 struct Pty {
     int master = -1, slave = -1;
     Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
+        // Neither end is inherited by a child except as the stream it is handed.
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
         fcntl(master, F_SETFL, O_NONBLOCK);
     }
     ~Pty() {
@@ -101,7 +109,46 @@ TEST(ProgressBar, DrawsOnATerminalOnlyAndWipesItsLine) {
     ::close(fds[1]);
 }
 
-// `simulate` with its stderr on a terminal; returns what the terminal showed.
+// What each process of group `pgid` is doing, for a failure message.
+std::string ProcessGroupReport(pid_t pgid) {
+    std::string report;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return report;
+    while (const dirent* e = ::readdir(proc)) {
+        const std::string dir = std::string("/proc/") + e->d_name;
+        std::ifstream statFile(dir + "/stat");
+        std::string stat;
+        if (!std::getline(statFile, stat)) continue;
+        // pid (comm) state ppid pgrp ...: the name may hold spaces, so read after its ")".
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = '?';
+        long ppid = 0, pgrp = 0;
+        rest >> state >> ppid >> pgrp;
+        if (pgrp != pgid) continue;
+        report += "pid " + std::string(e->d_name) + " state " + state + "\n";
+        // Every thread: the kernel function it waits in and its kernel stack, where readable.
+        if (DIR* tasks = ::opendir((dir + "/task").c_str())) {
+            while (const dirent* t = ::readdir(tasks)) {
+                if (t->d_name[0] == '.') continue;
+                const std::string task = dir + "/task/" + t->d_name;
+                std::ifstream wchan(task + "/wchan"), stack(task + "/stack");
+                std::string waitsIn, line;
+                std::getline(wchan, waitsIn);
+                report += "  thread " + std::string(t->d_name) + " wchan " + waitsIn + "\n";
+                while (std::getline(stack, line)) report += "    " + line + "\n";
+            }
+            ::closedir(tasks);
+        }
+    }
+    ::closedir(proc);
+    return report;
+}
+
+// `simulate` with its stderr on a terminal; returns what the terminal showed. A run
+// that has not ended after two minutes is stopped and described instead of left to
+// hang the suite.
 std::string SimulateOnATerminal(const std::vector<std::string>& args, int& exitCode) {
     Pty tty;
     if (tty.slave < 0) return "<no pseudo-terminal>";
@@ -109,23 +156,47 @@ std::string SimulateOnATerminal(const std::vector<std::string>& args, int& exitC
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, tty.slave, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, its workers included
+    posix_spawnattr_setpgroup(&attr, 0);
     std::vector<std::string> argv{TW_BINARY_PATH, "simulate"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> av;
     for (auto& a : argv) av.push_back(a.data());
     av.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, TW_BINARY_PATH, &fa, nullptr, av.data(), environ);
+    const int spawned = posix_spawn(&pid, TW_BINARY_PATH, &fa, &attr, av.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
     if (spawned != 0) return "<not started>";
     // Read while it runs: a slow run (a loaded machine, a sanitizer build) redraws
     // its bar more often than the terminal's buffer holds, and a full buffer would
     // stop the child in its write while we waited for it to end.
     std::string shown;
     int status = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     for (;;) {
         shown += tty.Drain();
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        const pid_t got = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+        if (got == pid && WIFSTOPPED(status)) {
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            exitCode = -1;
+            return "<stopped by signal " + std::to_string(WSTOPSIG(status)) + ">" + shown;
+        }
+        if (got == pid) break;
+        if (got < 0 && errno != EINTR) {
+            exitCode = -1;
+            return "<lost the child: " + std::string(std::strerror(errno)) + ">" + shown;
+        }
+        if (std::chrono::steady_clock::now() > giveUp) {
+            const std::string report = ProcessGroupReport(pid);
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            exitCode = -1;
+            return "<no end after two minutes>\n" + report + "shown: " + shown;
+        }
         pollfd ready{tty.master, POLLIN, 0};
         ::poll(&ready, 1, 20);
     }
