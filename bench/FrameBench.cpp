@@ -56,6 +56,9 @@ void StartLudo(FrameApp& app) {
                {{"BlueToken0", 5}, {"BlueToken1", 20}, {"RedToken0", 8}, {"GreenToken0", 12}, {"YellowToken0", 3}}},
               {"layout", true}});
     app.Send({{"cmd", "step"}, {"seconds", 0.5}});
+    // The win-chance workers run on every core for a moment after each new position:
+    // frames are timed once they are done, not against them.
+    app.Send({{"cmd", "chances"}, {"wait", true}});
 }
 
 // One token walks across the board: each frame it moves a little, the rest stays.

@@ -149,6 +149,7 @@ void BM_DrawLudoFrame(benchmark::State& state) {
     app.Send({{"cmd", "dice"}, {"faces", {3}}});
     app.Send({{"cmd", "tap"}, {"name", "G_Dice"}});
     app.Send({{"cmd", "step"}, {"seconds", 0.75}});
+    app.Send({{"cmd", "chances"}, {"wait", true}});  // its workers done before the timing
     auto target = tw::SdlRenderer::CreateOffscreen(w, h);
     if (!target) {
         state.SkipWithError("offscreen drawing is not available");

@@ -16,6 +16,7 @@
 #include "match/SoundHandler.h"
 #include "match/TokenController.h"
 #include "opponents/ChancesSettings.h"
+#include "opponents/WorkerPriority.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
@@ -59,7 +60,7 @@ constexpr int kBrowserPlayouts = 300;
 // stutter while the chances are worked out.
 void GiveWayToFrames() {
 #ifdef __linux__
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    tw::opponents::RunOnSpareTime();
 #endif
 }
 

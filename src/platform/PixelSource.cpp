@@ -119,6 +119,19 @@ PixelSource PixelSource::FromRgba(const uint8_t* rgba, int width, int height, in
         }
     }
     s.reach_ = std::sqrt(reach2) + 0.75f;
+    s.rowRuns_.reserve(size_t(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        s.rowRuns_.push_back(uint32_t(s.runs_.size()));
+        const uint32_t* row = s.px_.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width;) {
+            while (x < width && row[x] == 0) ++x;
+            if (x == width) break;
+            const int start = x;
+            while (x < width && row[x] != 0) ++x;
+            s.runs_.push_back({start, x});
+        }
+    }
+    s.rowRuns_.push_back(uint32_t(s.runs_.size()));
     return s;
 }
 
@@ -208,16 +221,48 @@ void PixelSource::DrawAt(const Target& t, int x, int y, uint8_t alpha) const {
     const int x1 = std::min({t.width, t.clipX1, x + w_}), y1 = std::min({t.height, t.clipY1, y + h_});
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t am = uint32_t(alpha) + 1;
+    // Source columns of the clipped area.
+    const int u0 = x0 - x, u1 = x1 - x;
     for (int row = y0; row < y1; ++row) {
-        const uint32_t* in = px_.data() + size_t(row - y) * size_t(w_) + size_t(x0 - x);
-        uint32_t* out = t.pixels + size_t(row) * size_t(t.pitchPx) + size_t(x0);
-        for (int n = x1 - x0; n > 0; --n, ++in, ++out) {
-            uint32_t s = *in;
-            if (s == 0) continue;
-            if (am != 256) s = Scale(s, am);
-            const uint32_t sa = s >> 24;
-            if (sa == 255) *out = s;
-            else if (sa != 0) *out = s + Scale(*out, 256 - sa);
+        const int v = row - y;
+        const uint32_t* srcRow = px_.data() + size_t(v) * size_t(w_);
+        uint32_t* outRow = t.pixels + size_t(row) * size_t(t.pitchPx);
+        for (uint32_t r = rowRuns_[size_t(v)], re = rowRuns_[size_t(v) + 1]; r < re; ++r) {
+            const int a = std::max(runs_[r].start, u0), b = std::min(runs_[r].end, u1);
+            if (a >= b) continue;
+            const uint32_t* in = srcRow + a;
+            uint32_t* out = outRow + (x + a);
+            int n = b - a;
+#if defined(__SSE2__)
+            // Four pixels at a time, the same sums as the plain loop below: with the
+            // colours premultiplied, s + out * (256 - sa) / 256 keeps an opaque pixel
+            // and leaves the target as it is under a clear one.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i amod = _mm_set1_epi16(short(am));
+            const __m128i full = _mm_set1_epi16(256);
+            for (; n >= 4; n -= 4, in += 4, out += 4) {
+                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+                if (am != 256) {
+                    slo = _mm_srli_epi16(_mm_mullo_epi16(slo, amod), 8);
+                    shi = _mm_srli_epi16(_mm_mullo_epi16(shi, amod), 8);
+                }
+                const __m128i ilo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff));
+                const __m128i ihi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff));
+                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+                const __m128i dlo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ilo), 8);
+                const __m128i dhi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ihi), 8);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi)));
+            }
+#endif
+            for (; n > 0; --n, ++in, ++out) {
+                uint32_t s = *in;
+                if (am != 256) s = Scale(s, am);
+                const uint32_t sa = s >> 24;
+                if (sa == 255) *out = s;
+                else if (sa != 0) *out = s + Scale(*out, 256 - sa);
+            }
         }
     }
 }

@@ -41,6 +41,13 @@ private:
     // The farthest pixel that is not transparent, from the centre, in source pixels:
     // rows and spans beyond it (the corners of a disc) are not visited.
     float reach_ = 0;
+    // Per row, where its pixels that are not transparent lie: `runs_[rowRuns_[r] ..
+    // rowRuns_[r + 1])` as [start, end) columns, so a one-to-one copy visits only those.
+    std::vector<uint32_t> rowRuns_;
+    struct Run {
+        int start, end;
+    };
+    std::vector<Run> runs_;
 };
 
 }  // namespace tw

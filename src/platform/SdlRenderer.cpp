@@ -159,6 +159,53 @@ struct SdlRenderer::Impl {
     };
     std::map<ScaledKey, SourceEntry> sources;
 
+    // The largest centred rectangle of a picture with no pixel that is not fully
+    // transparent (a glow's or a frame's empty middle), in picture pixels; empty
+    // when the middle is drawn. A change of such a picture leaves its middle as it was.
+    struct Hole {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    struct HoleEntry {
+        Hole hole;
+        std::weak_ptr<const Image> image;
+    };
+    std::unordered_map<uint64_t, HoleEntry> holes;
+    const Hole& HoleOf(const Picture& pic) {
+        auto it = holes.find(pic->id);
+        if (it != holes.end()) return it->second.hole;
+        pic->Realize();
+        Hole h;
+        const int w = pic->width, ht = pic->height;
+        const int cx = w / 2, cy = ht / 2;
+        auto clear = [&](int x, int y) { return pic->rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 0; };
+        if (w >= 8 && ht >= 8 && pic->rgba.size() >= size_t(w) * size_t(ht) * 4 && clear(cx, cy)) {
+            // Rows grown evenly up and down from the middle, each narrowing the span
+            // of clear pixels around the middle column; the widest area wins.
+            int l = 0, r = w;
+            long long best = 0;
+            for (int k = 0; cy - k >= 0 && cy + k < ht; ++k) {
+                for (int y : {cy - k, cy + k}) {
+                    if (!clear(cx, y)) { l = r = cx; break; }
+                    int a = cx, b = cx + 1;
+                    while (a > l && clear(a - 1, y)) --a;
+                    while (b < r && clear(b, y)) ++b;
+                    l = a;
+                    r = b;
+                }
+                if (r <= l) break;
+                const long long area = (long long)(r - l) * (2 * k + 1);
+                if (area > best) {
+                    best = area;
+                    h = {l, cy - k, r, cy + k + 1};
+                }
+            }
+        }
+        HoleEntry& e = holes[pic->id];
+        e = HoleEntry{h, pic};
+        return e.hole;
+    }
+
     // The picture smoothly stretched to `w` x `h` and tinted, as RGBA; null when it
     // cannot be made. The caller frees it.
     static SDL_Surface* Stretched(const Picture& pic, int w, int h, uint32_t tint) {
@@ -399,6 +446,10 @@ struct SdlRenderer::Impl {
             } else {
                 ++it;
             }
+        }
+        for (auto it = holes.begin(); it != holes.end();) {
+            if (it->second.image.expired()) it = holes.erase(it);
+            else ++it;
         }
         perPicture.clear();
         for (auto it = sources.rbegin(); it != sources.rend(); ++it) ++perPicture[it->first.id];
@@ -797,6 +848,42 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
         is.changedAt = was.changedAt;
     };
 
+    // The pixels a picture drawn in place leaves as they are: its clear middle on
+    // screen, less a margin for the smoothing of a stretched copy.
+    auto screenHole = [&](const DrawCommand& c) -> SDL_Rect {
+        if (c.kind != DrawCommand::Kind::Quad) return {0, 0, 0, 0};
+        const DrawQuad& q = c.quad;
+        if (!q.picture || q.picture == Art::White() || q.fill != FillMode::None || std::fabs(q.angleDeg) >= 0.01f ||
+            !(q.size.x > 0) || !(q.size.y > 0))
+            return {0, 0, 0, 0};
+        const Impl::Hole& h = im.HoleOf(q.picture);
+        if (h.empty()) return {0, 0, 0, 0};
+        const float kx = q.size.x / float(q.picture->width), ky = q.size.y / float(q.picture->height);
+        const float left = q.center.x - q.size.x * 0.5f, top = q.center.y - q.size.y * 0.5f;
+        const int margin = 2 + int(std::ceil(std::max(kx, ky)));
+        const int x0 = int(std::ceil(left + float(h.x0) * kx)) + margin, y0 = int(std::ceil(top + float(h.y0) * ky)) + margin;
+        const int x1 = int(std::floor(left + float(h.x1) * kx)) - margin, y1 = int(std::floor(top + float(h.y1) * ky)) - margin;
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    };
+    // A call that changed in place: where it was and where it is, less the middle both
+    // leave clear (a pulsing frame redraws its band, not what it frames).
+    auto addChange = [&](DirtyAreas& d, const Impl::Item& was, const DrawCommand& wc, const Impl::Item& is,
+                         const DrawCommand& ic) {
+        const SDL_Rect h1 = screenHole(wc), h2 = screenHole(ic);
+        SDL_Rect hole, in;
+        const SDL_Rect u = Union(was.bounds, is.bounds);
+        if (Area(h1) > 0 && Area(h2) > 0 && SDL_IntersectRect(&h1, &h2, &hole) && SDL_IntersectRect(&hole, &u, &in) &&
+            Area(in) * 4 > Area(u)) {
+            d.Add({u.x, u.y, u.w, in.y - u.y});
+            d.Add({u.x, in.y + in.h, u.w, u.y + u.h - (in.y + in.h)});
+            d.Add({u.x, in.y, in.x - u.x, in.h});
+            d.Add({in.x + in.w, in.y, u.x + u.w - (in.x + in.w), in.h});
+            return;
+        }
+        d.Add(was.bounds);
+        d.Add(is.bounds);
+    };
+
     const bool whole = !im.keptValid || list.width != im.kept.width || list.height != im.kept.height ||
                        !(list.clear == im.kept.clear);
     const std::vector<Impl::Item>& old = im.keptItems;
@@ -824,8 +911,7 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
                 }
                 firstChange = std::min(firstChange, k);
                 bounds(items[k]);
-                dirty.Add(old[k].bounds);
-                dirty.Add(items[k].bounds);
+                addChange(dirty, old[k], im.kept.commands[old[k].command], items[k], list.commands[items[k].command]);
             }
         } else {
             firstChange = p;

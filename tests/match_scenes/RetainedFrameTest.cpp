@@ -117,6 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                    dice->Get<tw::Sprite>()->color = tw::Color::Hex(0xff2020);
                },
                false},
+        Change{"turn marker pulsed",
+               [](MatchSession& m) {
+                   // A frame with a clear middle grows and fades: only its band is drawn again.
+                   tw::GameObject* blink = m.engine().Find("blue_Blink");
+                   ASSERT_TRUE(blink && blink->Get<tw::Sprite>());
+                   blink->SetActive(true);
+                   blink->localScale = blink->localScale * 1.03f;
+                   blink->Get<tw::Sprite>()->color.a = 0.45f;
+               },
+               false},
         Change{"screen resized", [](MatchSession& m) { m.Send({{"cmd", "screen"}, {"width", 720}, {"height", 1280}}); },
                true}),
     [](const ::testing::TestParamInfo<Change>& info) { return tw::test::CaseName(info.param.what); });
