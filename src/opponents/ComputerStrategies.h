@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "match/rules/BoardData.h"
+#include "match/rules/MatchRules.h"
 #include "match/rules/MatchState.h"
 #include "match/rules/TokenLanes.h"
 
@@ -75,6 +76,23 @@ struct ChainChoice {
 ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
                              bool allowSeat0 = false);
 ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool allowSeat0 = false);
+
+// Per board, what the strategies ask of one token of a seat, by roll and position one
+// up, for a token whose cell number is its cell's (as the turn starts leave them while
+// only the turn flow moves tokens). Worked out once per board by the same tests the
+// chain runs otherwise, so the chain reads four entries instead of redoing them.
+struct StrategyTable {
+    // The bits of an entry's low byte; the high byte holds the capture target cell.
+    static constexpr int kHome = 0, kExact = 1, kOver = 2, kSafe = 3, kFirstSafe = 4, kTarget = 5;
+    // entry[seat][roll][q]; positions stay below 64.
+    std::array<std::array<std::array<uint16_t, 64>, 7>, match::kSeatCount> entry{};
+    const BoardData* board = nullptr;  // the board it was worked out for
+};
+static_assert(match::kMaxPath < 64);
+namespace detail {
+extern const std::array<StrategyTable, 3> strategyTables;  // by BoardKind, built at start-up
+}
+inline const std::array<StrategyTable, 3>& StrategyTables() { return detail::strategyTables; }
 
 }  // namespace tw::opponents
 

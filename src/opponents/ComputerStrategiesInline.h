@@ -23,23 +23,43 @@ TW_FLOW_INLINE uint32_t SafeLandings(const MatchState& s, uint32_t q, int d) {
     return m;
 }
 
-// The capture search over any view of who stands where: seatsOn() makes the view
-// (only when some token has a target cell) and view(x) tells whether a token of another
-// seat than the one to move stands on container cell x.
-template <class MakeView>
-TW_FLOW_INLINE int KillTokenSearch(const MatchState& s, const BoardData& board, bool allowSeat0, MakeView&& seatsOn) {
+// What the strategies ask of each token of the seat to move with the current roll,
+// token i in byte i of each word. The flag words hold TokenLanes' flags (0x80 in the
+// byte of each token the fact holds for).
+struct TokenFacts {
+    uint32_t q = 0;          // positions one up (0 at home)
+    uint32_t home = 0;       // at home
+    uint32_t exact = 0;      // the landing is the final cell (q + roll == W)
+    uint32_t over = 0;       // the landing passes the final cell
+    uint32_t safe = 0;       // the landing number (q + roll) is a safe number
+    uint32_t firstSafe = 0;  // q is the first safe number
+    uint32_t target = 0;     // the capture search has a target cell for it
+    uint32_t cells = 0;      // that target cell (container index), 0 for a token without one
+};
+
+// The facts that need no board, from the positions q (one up) and the roll d.
+TW_FLOW_INLINE void PositionFacts(const MatchState& s, uint32_t q, int d, TokenFacts& f) {
     namespace lanes = match::lanes;
-    const int seat = s.i_TurnNo;
-    if (!Acts(seat, allowSeat0)) return -1;
-    const int d = s.i_DiceValue;
+    const int w = s.Winning_Position;
+    f.q = q;
+    f.home = lanes::Eq(q, 0);
+    f.exact = lanes::Eq(q, w - d);
+    f.over = lanes::Gt(q, w - d);
+    f.safe = SafeLandings(s, q, d);
+    f.firstSafe = lanes::Eq(q, s.SafePositons[0]);
+}
+
+// The capture search's target cells of `seat`'s tokens from their positions q (one up)
+// and cell numbers c with the roll d.
+TW_FLOW_INLINE void CaptureFacts(const MatchState& s, const BoardData& board, int seat, uint32_t q, uint32_t c, int d,
+                                 TokenFacts& f) {
+    namespace lanes = match::lanes;
     const int w = s.Winning_Position;
     const int k = CaptureSeatConstant(seat);
     // Tokens on the board whose landing stays within the path (q = p + 1; landing q + d).
-    const uint32_t q = lanes::Positions(s, seat);
     const uint32_t onBoard = ~lanes::Eq(q, 0) & ~lanes::Gt(q, w - d) & lanes::kHigh;
     // The target cell of each token, from its cell number c: c + d - 1 while c + d < w,
     // else p + d - k (= q + d - k - 1) once c >= w - k and that is not below 0, else none.
-    const uint32_t c = lanes::CellNumbers(s, seat);
     const uint32_t near = ~lanes::Gt(c, w - d - 1) & lanes::kHigh;
     const int below = k + 1 - d;  // q above k - d gives a far target of 0 or more
     const uint32_t far = lanes::Gt(c, w - k - 1) & ~near & lanes::Gt(q, std::max(k - d, -1));
@@ -47,16 +67,101 @@ TW_FLOW_INLINE int KillTokenSearch(const MatchState& s, const BoardData& board, 
     const uint32_t qFar = (q & lanes::Bytes(far)) | (lanes::Splat(std::max(below, 0)) & ~lanes::Bytes(far));
     const uint32_t xFar = qFar + lanes::Splat(std::max(-below, 0)) - lanes::Splat(std::max(below, 0));
     const uint32_t x = ((c + lanes::Splat(d - 1)) & lanes::Bytes(near)) | (xFar & lanes::Bytes(far));
-    const uint32_t targets = onBoard & (near | far) & ~lanes::Gt(x, board.cellCount - 1);  // no such cell: no target
-    if (!targets) return -1;
+    f.target = onBoard & (near | far) & ~lanes::Gt(x, board.cellCount - 1);  // no such cell: no target
+    f.cells = x & lanes::Bytes(f.target);
+}
+
+// The capture search over the facts and any view of who stands where: seatsOn()
+// makes the view (only when some token has a target cell) and view(x) tells whether a
+// token of another seat than the one to move stands on container cell x.
+template <class MakeView>
+TW_FLOW_INLINE int KillOverFacts(const TokenFacts& f, MakeView&& seatsOn) {
+    namespace lanes = match::lanes;
+    if (!f.target) return -1;
     const auto view = seatsOn();
-    const uint32_t cells = x & lanes::Bytes(targets);  // a token without a target asks about cell 0
     uint32_t hits = 0;
     TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(lanes::Byte(cells, i)));
-    hits &= targets;
-    if (!hits) return -1;  // the common case: nothing to capture, no safe test needed
-    return lanes::First(hits & ~SafeLandings(s, q, d));
+    for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(lanes::Byte(f.cells, i)));
+    hits &= f.target;
+    if (!hits) return -1;  // the common case: nothing to capture
+    return lanes::First(hits & ~f.safe);
+}
+
+template <class MakeView>
+TW_FLOW_INLINE int KillTokenSearch(const MatchState& s, const BoardData& board, bool allowSeat0, MakeView&& seatsOn) {
+    const int seat = s.i_TurnNo;
+    if (!Acts(seat, allowSeat0)) return -1;
+    const int d = s.i_DiceValue;
+    const uint32_t q = match::lanes::Positions(s, seat);
+    TokenFacts f;
+    CaptureFacts(s, board, seat, q, match::lanes::CellNumbers(s, seat), d, f);
+    if (!f.target) return -1;
+    f.safe = SafeLandings(s, q, d);
+    return KillOverFacts(f, seatsOn);
+}
+
+// The other strategies over the facts, for the seat to move (which they act for).
+TW_FLOW_INLINE int OutOfHomeOverFacts(const MatchState& s, const TokenFacts& f, int seat) {
+    if (s.i_DiceValue != 6) return -1;
+    const int home = s.i_Home_Count[size_t(seat)];
+    const int record = s.Player_Record[size_t(seat)];
+    if (!((home >= 2) | ((home == 1) & (record == 2)))) return -1;
+    return match::lanes::First(f.home);
+}
+
+TW_FLOW_INLINE int ToWinningOverFacts(const MatchState& s, const TokenFacts& f, int seat) {
+    if (s.Player_Record[size_t(seat)] <= 0) return -1;
+    return match::lanes::First(f.exact);
+}
+
+TW_FLOW_INLINE int ToSafeOverFacts(const TokenFacts& f) {
+    namespace lanes = match::lanes;
+    const int i = lanes::First(~f.home & ~f.exact & f.safe);
+    if (i < 0) return -1;
+    return lanes::Has(f.over, i) ? -1 : i;
+}
+
+TW_FLOW_INLINE int UnsafeOverFacts(const MatchState& s, const TokenFacts& f) {
+    namespace lanes = match::lanes;
+    if (s.safeCount == 0) return -1;
+    const int i = lanes::First(~f.home & ~f.exact & lanes::kHigh);
+    if (i < 0) return -1;
+    // The first token that gets this far is the only one ever compared, and only with
+    // the first safe number.
+    if (!lanes::Has(f.firstSafe, i)) return -1;
+    return lanes::Has(f.over, i) ? -1 : i;
+}
+
+TW_FLOW_INLINE int RandomOverFacts(const MatchState& s, const TokenFacts& f, int seat) {
+    namespace lanes = match::lanes;
+    const int w = s.Winning_Position;
+    const int d = s.i_DiceValue;
+    // Selectable board tokens whose landing stays within the path; of these the most
+    // advanced, the lowest index on ties: the largest key of position and reversed index.
+    const uint32_t candidates = lanes::Selectable(s, seat) & ~f.home & ~f.over;
+    // Each byte: position * 4 + 3 - index (positions stay below 64, so the bytes hold it).
+    const uint32_t keys = ((f.q << 2) | 0x00010203u) & lanes::Bytes(candidates);
+    int key = 0;
+    TW_UNROLL
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const int k = lanes::Byte(keys, i);
+        key ^= (key ^ k) & -int(k > key);  // the larger, without a branch
+    }
+    if (key == 0) return -1;
+    const int best = 3 - (key & 3);
+    const int landing = (key >> 2) + d;
+    if (landing < w || (landing == w && s.Player_Record[size_t(seat)] >= 1)) return best;
+    return -1;
+}
+
+// The facts of the seat to move worked out from the positions and cell numbers.
+TW_FLOW_INLINE TokenFacts WorkOutFacts(const MatchState& s, const BoardData& board, int seat) {
+    const int d = s.i_DiceValue;
+    const uint32_t q = match::lanes::Positions(s, seat);
+    TokenFacts f;
+    PositionFacts(s, q, d, f);
+    CaptureFacts(s, board, seat, q, match::lanes::CellNumbers(s, seat), d, f);
+    return f;
 }
 
 // Whether a token of another seat than the one to move stands on container cell x,
@@ -107,100 +212,109 @@ TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, bool
                                    [&]() TW_LAMBDA_INLINE { return detail::PositionOccupancy(s, board); });
 }
 
-// Positions below are one up (q = p + 1, 0 at home), so a landing is q + roll.
+// Positions are one up (q = p + 1, 0 at home), so a landing is q + roll.
 TW_FLOW_INLINE int MoveOutOfHome(const MatchState& s, bool allowSeat0) {
-    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0) || s.i_DiceValue != 6) return -1;
-    const int home = s.i_Home_Count[size_t(seat)];
-    const int record = s.Player_Record[size_t(seat)];
-    if (!((home >= 2) | ((home == 1) & (record == 2)))) return -1;
-    return lanes::First(lanes::Eq(lanes::Positions(s, seat), 0));
+    detail::TokenFacts f;
+    detail::PositionFacts(s, match::lanes::Positions(s, seat), s.i_DiceValue, f);
+    return detail::OutOfHomeOverFacts(s, f, seat);
 }
 
 TW_FLOW_INLINE int MoveToWinningPosition(const MatchState& s, bool allowSeat0) {
-    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
-    if (!detail::Acts(seat, allowSeat0) || s.Player_Record[size_t(seat)] <= 0) return -1;
-    return lanes::First(lanes::Eq(lanes::Positions(s, seat), s.Winning_Position - s.i_DiceValue));
+    if (!detail::Acts(seat, allowSeat0)) return -1;
+    detail::TokenFacts f;
+    detail::PositionFacts(s, match::lanes::Positions(s, seat), s.i_DiceValue, f);
+    return detail::ToWinningOverFacts(s, f, seat);
 }
 
 TW_FLOW_INLINE int MoveTosafeToken(const MatchState& s, bool allowSeat0) {
-    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return -1;
-    const int w = s.Winning_Position;
-    const int d = s.i_DiceValue;
-    const uint32_t q = lanes::Positions(s, seat);
-    const int i = lanes::First(~lanes::Eq(q, 0) & ~lanes::Eq(q, w - d) & detail::SafeLandings(s, q, d));
-    if (i < 0) return -1;
-    return lanes::Has(lanes::Gt(q, w - d), i) ? -1 : i;
+    detail::TokenFacts f;
+    detail::PositionFacts(s, match::lanes::Positions(s, seat), s.i_DiceValue, f);
+    return detail::ToSafeOverFacts(f);
 }
 
 TW_FLOW_INLINE int MoveUnsafeToken(const MatchState& s, bool allowSeat0) {
-    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
-    if (!detail::Acts(seat, allowSeat0) || s.safeCount == 0) return -1;
-    const int w = s.Winning_Position;
-    const int d = s.i_DiceValue;
-    const uint32_t q = lanes::Positions(s, seat);
-    const int i = lanes::First(~lanes::Eq(q, 0) & ~lanes::Eq(q, w - d) & lanes::kHigh);
-    if (i < 0) return -1;
-    // The first token that gets this far is the only one ever compared, and only with
-    // the first safe number.
-    if (lanes::Byte(q, i) != s.SafePositons[0]) return -1;
-    return lanes::Has(lanes::Gt(q, w - d), i) ? -1 : i;
+    if (!detail::Acts(seat, allowSeat0)) return -1;
+    detail::TokenFacts f;
+    detail::PositionFacts(s, match::lanes::Positions(s, seat), s.i_DiceValue, f);
+    return detail::UnsafeOverFacts(s, f);
 }
 
 TW_FLOW_INLINE int RandomMove(const MatchState& s, bool allowSeat0) {
-    namespace lanes = match::lanes;
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return -1;
-    const int w = s.Winning_Position;
-    const int d = s.i_DiceValue;
-    const uint32_t q = lanes::Positions(s, seat);
-    // Selectable board tokens whose landing stays within the path; of these the most
-    // advanced, the lowest index on ties: the largest key of position and reversed index.
-    const uint32_t candidates = lanes::Selectable(s, seat) & ~lanes::Eq(q, 0) & ~lanes::Gt(q, w - d);
-    // Each byte: position * 4 + 3 - index (positions stay below 64, so the bytes hold it).
-    const uint32_t keys = ((q << 2) | 0x00010203u) & lanes::Bytes(candidates);
-    int key = 0;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const int k = lanes::Byte(keys, i);
-        key ^= (key ^ k) & -int(k > key);  // the larger, without a branch
-    }
-    if (key == 0) return -1;
-    const int best = 3 - (key & 3);
-    const int landing = (key >> 2) + d;
-    if (landing < w || (landing == w && s.Player_Record[size_t(seat)] >= 1)) return best;
-    return -1;
+    detail::TokenFacts f;
+    detail::PositionFacts(s, match::lanes::Positions(s, seat), s.i_DiceValue, f);
+    return detail::RandomOverFacts(s, f, seat);
 }
-
 
 namespace detail {
 
-template <class Capture>
-TW_FLOW_INLINE ChainChoice Chain(const MatchState& s, bool allowSeat0, Capture&& capture) {
+// ComputerAIMovement's chain over the facts: the first strategy that picks a token decides.
+template <class MakeView>
+TW_FLOW_INLINE ChainChoice Chain(const MatchState& s, const TokenFacts& f, int seat, MakeView&& seatsOn) {
     int t;
-    if ((t = capture()) >= 0) return {t, Strategy::KillTokenAI};
-    if ((t = MoveOutOfHome(s, allowSeat0)) >= 0) return {t, Strategy::MoveOutOfHome};
-    if ((t = MoveToWinningPosition(s, allowSeat0)) >= 0) return {t, Strategy::MoveToWinningPosition};
-    if ((t = MoveTosafeToken(s, allowSeat0)) >= 0) return {t, Strategy::MoveTosafeToken};
-    if ((t = MoveUnsafeToken(s, allowSeat0)) >= 0) return {t, Strategy::MoveUnsafeToken};
-    if ((t = RandomMove(s, allowSeat0)) >= 0) return {t, Strategy::RandomMove};
+    if ((t = KillOverFacts(f, seatsOn)) >= 0) return {t, Strategy::KillTokenAI};
+    if ((t = OutOfHomeOverFacts(s, f, seat)) >= 0) return {t, Strategy::MoveOutOfHome};
+    if ((t = ToWinningOverFacts(s, f, seat)) >= 0) return {t, Strategy::MoveToWinningPosition};
+    if ((t = ToSafeOverFacts(f)) >= 0) return {t, Strategy::MoveTosafeToken};
+    if ((t = UnsafeOverFacts(s, f)) >= 0) return {t, Strategy::MoveUnsafeToken};
+    if ((t = RandomOverFacts(s, f, seat)) >= 0) return {t, Strategy::RandomMove};
     return {};
+}
+
+// The facts of the seat to move: from the board's table while its cell numbers are
+// known to follow its positions (tokens moved only by the turn flow, whose turn starts
+// refresh the seat's numbers), else worked out.
+TW_FLOW_INLINE TokenFacts FactsFor(const MatchState& s, const BoardData& board, int seat) {
+    namespace lanes = match::lanes;
+    const StrategyTable& table = StrategyTables()[size_t(board.kind) % 3];
+    if (!(s.seats.movesOnlyByFlow && (match::detail::CellNoSeats(s.PLAYERS_SELECTED) >> seat & 1) &&
+          table.board == &board))
+        return WorkOutFacts(s, board, seat);
+    const auto& row = table.entry[size_t(seat)][size_t(s.i_DiceValue) % 7];
+    const uint32_t q = s.summary.q[size_t(seat)];
+    uint32_t packed = 0, cells = 0;
+    TW_UNROLL
+    for (int i = 0; i < match::kTokensPerSeat; ++i) {
+        const uint32_t e = row[size_t(lanes::Byte(q, i) & 63)];
+        packed |= (e & 0xFFu) << (8 * i);
+        cells |= (e >> 8) << (8 * i);
+    }
+    TokenFacts f;
+    f.q = q;
+    f.home = packed << (7 - StrategyTable::kHome) & lanes::kHigh;
+    f.exact = packed << (7 - StrategyTable::kExact) & lanes::kHigh;
+    f.over = packed << (7 - StrategyTable::kOver) & lanes::kHigh;
+    f.safe = packed << (7 - StrategyTable::kSafe) & lanes::kHigh;
+    f.firstSafe = packed << (7 - StrategyTable::kFirstSafe) & lanes::kHigh;
+    f.target = packed << (7 - StrategyTable::kTarget) & lanes::kHigh;
+    f.cells = cells;
+    return f;
 }
 
 }  // namespace detail
 
 TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
                              bool allowSeat0) {
-    return detail::Chain(s, allowSeat0, [&]() TW_LAMBDA_INLINE { return KillTokenAI(s, board, occupancy, allowSeat0); });
+    const int seat = s.i_TurnNo;
+    if (!detail::Acts(seat, allowSeat0)) return {};
+    const unsigned others = ~(1u << seat);
+    return detail::Chain(s, detail::WorkOutFacts(s, board, seat), seat, [&]() TW_LAMBDA_INLINE {
+        return [&](int x) TW_LAMBDA_INLINE { return (occupancy.seatMask[size_t(x)] & others) != 0; };
+    });
 }
 
 TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool allowSeat0) {
-    return detail::Chain(s, allowSeat0, [&]() TW_LAMBDA_INLINE { return KillTokenAI(s, board, allowSeat0); });
+    const int seat = s.i_TurnNo;
+    if (!detail::Acts(seat, allowSeat0)) return {};
+    return detail::Chain(s, detail::FactsFor(s, board, seat), seat,
+                         [&]() TW_LAMBDA_INLINE { return detail::PositionOccupancy(s, board); });
 }
 
 }  // namespace tw::opponents

@@ -54,12 +54,9 @@ struct CoreMatch {
 #endif
 
     // Runs e through the turn flow and plays what it returns the way the match scene
-    // would, without delays. False: the match is over. With K a kind, e is of that kind
-    // and the tests of every other kind fold away; kAnyKind reads the kind from e.
-    static constexpr int kAnyKind = -1;
-    template <int K>
-    TW_FLOW_INLINE bool Run() {
-        if constexpr (K != kAnyKind) e.kind = FlowEvent(K);
+    // would, without delays. False: the match is over. Kept out of line: a game of
+    // computer seats takes it only for steps other than its rolls.
+    [[gnu::noinline]] bool RunAny() {
         haveNext = false;
         if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) return false;
         if (e.kind == FlowEvent::ComputerDecision)
@@ -96,6 +93,36 @@ struct CoreMatch {
             }
             return true;
         }
+        return AfterStep();
+    }
+
+    // A computer seat's roll with every step it leads to, while nothing else waits.
+    TW_FLOW_INLINE bool RunRoll() {
+        if (rec.rolls >= maxRolls) return false;
+        const int seat = s.i_TurnNo;
+        AdvanceComputerRoll(
+            s, board, e, dice, [this]() TW_LAMBDA_INLINE { return RunStrategyChain(s, board, /*allowSeat0=*/true).token; },
+            [this](int ws, int wt) TW_LAMBDA_INLINE {
+                const StepResult walk = WalkToken(s, board, ws, wt);
+                if (walk.kind == StepKind::Nothing) return false;  // a pick that cannot move would stall the game
+                if (walk.kind == StepKind::EndLanding) KillToken(s, ctx, ws, wt);
+                return true;
+            },
+            r);
+        if (r.Has(effect::Rolled)) {
+            ++rec.rolls;
+            rec.sixes += r.value == 6;
+            if (seat != lastRollSeat) {
+                ++rec.turns;
+                lastRollSeat = seat;
+            }
+        }
+        if (r.Has(effect::MoveStarted) && !r.Has(effect::MoveCompleted)) return false;
+        return AfterStep();
+    }
+
+    // What the simulator reads of a step that has run (the end of a move, the debug checks).
+    TW_FLOW_INLINE bool AfterStep() {
 #ifdef TW_DEBUG_CHECKS
         if (r.Has(effect::HandedOver) && rec.invariantError.empty()) {
             // The one-seat refresh of a turn start leaves what refreshing every seat
@@ -135,9 +162,6 @@ struct CoreMatch {
         return true;
     }
 
-    // The steps a game of computer seats never takes, in one copy.
-    [[gnu::noinline]] bool RunAny() { return Run<kAnyKind>(); }
-
     // The next step due: the only follow-up of the last step while nothing else waits
     // (the common case, taken without the queue), else the queue's earliest. False:
     // nothing is left to run.
@@ -172,37 +196,15 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
 #endif
     m.r = BeginMatch(m.s);
 
-    // The match scene's turn flow with its delays run back to back. Each step kind of a
-    // computer turn has its own copy of the run-and-pick-the-next code: with the kind
-    // known there the turn flow's tests of the other kinds fold away, and each copy has
-    // its own jump to the next kind, which the processor learns to predict per kind.
-#define TW_SIM_DISPATCH                                                            \
-    do {                                                                           \
-        if (!m.Next()) goto over;                                                  \
-        switch (m.e.kind) {                                                        \
-            case FlowEvent::ComputerRoll: goto run_ComputerRoll;                   \
-            case FlowEvent::SelectionPass: goto run_SelectionPass;                 \
-            case FlowEvent::ComputerDecision: goto run_ComputerDecision;           \
-            case FlowEvent::MoveComplete: goto run_MoveComplete;                   \
-            default: goto run_any;                                                 \
-        }                                                                          \
-    } while (0)
-#define TW_SIM_STEP(kind)                                \
-    run_##kind:                                          \
-    if (!m.Run<int(FlowEvent::kind)>()) goto over;       \
-    TW_SIM_DISPATCH;
-
-    TW_SIM_DISPATCH;
-    TW_SIM_STEP(ComputerRoll)
-    TW_SIM_STEP(SelectionPass)
-    TW_SIM_STEP(ComputerDecision)
-    TW_SIM_STEP(MoveComplete)
-run_any:
-    if (!m.RunAny()) goto over;
-    TW_SIM_DISPATCH;
-#undef TW_SIM_STEP
-#undef TW_SIM_DISPATCH
-over:
+    // The match scene's turn flow with its delays run back to back. A computer roll
+    // with nothing else pending runs with all its follow-ups in one call.
+    while (m.Next()) {
+        if (m.e.kind == FlowEvent::ComputerRoll && m.timeline.Empty()) {
+            if (!m.RunRoll()) break;
+        } else if (!m.RunAny()) {
+            break;
+        }
+    }
     MatchRecord rec = m.rec;
     for (int i = 0; i < m.s.WinnerList.count; ++i) rec.order[size_t(i)] = m.s.WinnerList.seat[size_t(i)];
     return rec;

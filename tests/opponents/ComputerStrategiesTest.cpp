@@ -262,3 +262,46 @@ TEST(KillTokenAI, PositionViewAgreesWithTheCellOccupancy) {
         EXPECT_GT(picks, 100) << "the sample exercises real captures";
     }
 }
+
+// A match whose tokens move only through the turn flow reads the strategies' per-token
+// facts from the board's table: on random positions with the cell numbers a turn start
+// leaves, every fact and every chain choice is what working them out gives.
+TEST(StrategyTable, TableFactsAgreeWithTheWorkedOutOnes) {
+    tw::Random rng(2024);
+    for (BoardKind kind : {BoardKind::Isto5, BoardKind::Isto7, BoardKind::Ludo}) {
+        const BoardData& board = GetBoard(kind);
+        int captures = 0;
+        for (int n = 0; n < 4000; ++n) {
+            const int players = 2 + rng.Range(0, 3);
+            Positions pos{};
+            for (auto& seat : pos)
+                for (int& p : seat) p = rng.Range(0, 3) == 0 ? H : rng.Range(0, board.Winning_Position);
+            MatchState s = Make(kind, players, 0, 1 + rng.Range(0, 6), pos);
+            const auto inPlay = SeatsInPlay(players);
+            do s.i_TurnNo = rng.Range(0, 4);
+            while (!inPlay[size_t(s.i_TurnNo)]);
+            s.Player_Record[size_t(s.i_TurnNo)] = int8_t(rng.Range(0, 3));
+            RefreshTokenCellNo(s, board);
+            RecountSeats(s, board);
+            SelectionPass(s);
+            MatchState flow = s;
+            flow.seats.movesOnlyByFlow = true;
+            const tw::opponents::detail::TokenFacts a = tw::opponents::detail::WorkOutFacts(s, board, s.i_TurnNo);
+            const tw::opponents::detail::TokenFacts b = tw::opponents::detail::FactsFor(flow, board, s.i_TurnNo);
+            ASSERT_EQ(a.q, b.q);
+            EXPECT_EQ(a.home, b.home);
+            EXPECT_EQ(a.exact, b.exact);
+            EXPECT_EQ(a.over, b.over);
+            EXPECT_EQ(a.safe, b.safe);
+            EXPECT_EQ(a.firstSafe, b.firstSafe);
+            EXPECT_EQ(a.target, b.target);
+            EXPECT_EQ(a.cells, b.cells);
+            const ChainChoice worked = RunStrategyChain(s, board, BuildOccupancy(s, board), true);
+            const ChainChoice tabled = RunStrategyChain(flow, board, true);
+            EXPECT_EQ(tabled.token, worked.token);
+            EXPECT_EQ(tabled.by, worked.by);
+            captures += worked.by == Strategy::KillTokenAI;
+        }
+        EXPECT_GT(captures, 100) << "the sample exercises real captures";
+    }
+}

@@ -143,6 +143,18 @@ FlowStep Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& d
 template <bool kView = true, class Dice>
 void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, FlowStep& out);
 
+// A computer seat's whole roll in one call, for a caller without a view whose only
+// pending step is this ComputerRoll (e), so that the roll's follow-ups would run next
+// in their order: the roll, its selection pass, the decision with choose()'s pick
+// (asked only when ComputerMustChoose), and for a pick the walk and landing,
+// walk(seat, token) (the tokens' part, false when the token cannot move), then the
+// move's completion and the hand-over. The state ends as Advance would leave it over
+// the same steps; r holds the union of their effects and the last step's follow-ups
+// (kView false). A pick whose walk failed leaves MoveStarted without MoveCompleted.
+template <class Dice, class Choose, class Walk>
+void AdvanceComputerRoll(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, Choose&& choose,
+                         Walk&& walk, FlowStep& out);
+
 // The follow-ups of steps for callers without a clock: a small queue kept in time
 // order (ties in the order they were added), each stamped with its step's serial.
 // Events are taken from the front; the queue empties itself when all are taken.

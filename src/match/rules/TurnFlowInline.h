@@ -58,6 +58,43 @@ TW_FLOW_INLINE void TurnSkip(MatchState& s, const BoardData& board, FlowStep& r)
     PassOn(s, board, r);
 }
 
+// The selection pass of the roll of `seat` (the seat to move).
+TW_FLOW_INLINE void Selection(MatchState& s, FlowStep& r, int seat) {
+    s.b_SelectionShown = false;
+    SelectionPass(s);
+    r.effects |= effect::SelectionStarted;
+    s.phase = TurnPhase::Choosing;
+    if (s.seats.decisionSeats >> seat & 1) {
+        // The computer's own tokens never take a touch: no highlight to wait for.
+        r.Then(FlowEvent::ComputerDecision);
+    } else {
+        r.Then(FlowEvent::SelectionShown);
+        r.Then(FlowEvent::TurnSkip);
+        r.Then(FlowEvent::AutomaticMove);
+    }
+    CheckWinLockForToken(s);
+}
+
+// The computer's decision for `seat` (the seat to move): its pick moves, none passes.
+TW_FLOW_INLINE void Decision(MatchState& s, const BoardData& board, FlowStep& r, int seat, int token) {
+    if (s.b_GameOver) return;  // no move and no turn pass after the end
+    if (!s.b_PlayerWin[size_t(seat)] && token >= 0 && token < kTokensPerSeat)
+        StartMove(s, r, seat, token);
+    else
+        TurnSkip(s, board, r);
+}
+
+// The end of the walk of (seat, token): the move's completion and the hand-over.
+template <bool kView>
+TW_FLOW_INLINE void Complete(MatchState& s, const BoardData& board, FlowStep& r, int seat, int token) {
+    if constexpr (kView) r.completed = OnMoveComplete(s, seat, token);
+    else OnMoveComplete(s, seat, token);
+    r.effects |= effect::MoveCompleted;
+    s.b_SelectionShown = false;
+    s.phase = TurnPhase::AwaitRoll;
+    PassOn(s, board, r);
+}
+
 // The steps only a player's seat takes, kept out of line so the loop of a game
 // without players stays small (TurnFlow.cpp).
 void AutomaticMove(MatchState& s, FlowStep& r);
@@ -100,19 +137,7 @@ TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& 
             flow_detail::Roll(s, r, dice);
             break;
         case FlowEvent::SelectionPass:
-            s.b_SelectionShown = false;
-            SelectionPass(s);
-            r.effects |= effect::SelectionStarted;
-            s.phase = TurnPhase::Choosing;
-            if (s.seats.decisionSeats >> seat & 1) {
-                // The computer's own tokens never take a touch: no highlight to wait for.
-                r.Then(FlowEvent::ComputerDecision);
-            } else {
-                r.Then(FlowEvent::SelectionShown);
-                r.Then(FlowEvent::TurnSkip);
-                r.Then(FlowEvent::AutomaticMove);
-            }
-            CheckWinLockForToken(s);
+            flow_detail::Selection(s, r, seat);
             break;
         case FlowEvent::SelectionShown:
             s.b_SelectionShown = true;
@@ -124,22 +149,13 @@ TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& 
             flow_detail::AutomaticMove(s, r);
             break;
         case FlowEvent::ComputerDecision:
-            if (s.b_GameOver) break;  // no move and no turn pass after the end
-            if (!s.b_PlayerWin[size_t(seat)] && e.token >= 0 && e.token < kTokensPerSeat)
-                flow_detail::StartMove(s, r, seat, e.token);
-            else
-                flow_detail::TurnSkip(s, board, r);
+            flow_detail::Decision(s, board, r, seat, e.token);
             break;
         case FlowEvent::Touch:
             flow_detail::Touch(s, e, r);
             break;
         case FlowEvent::MoveComplete:
-            if constexpr (kView) r.completed = OnMoveComplete(s, e.seat & 3, e.token & 3);
-            else OnMoveComplete(s, e.seat & 3, e.token & 3);
-            r.effects |= effect::MoveCompleted;
-            s.b_SelectionShown = false;
-            s.phase = TurnPhase::AwaitRoll;
-            flow_detail::PassOn(s, board, r);
+            flow_detail::Complete<kView>(s, board, r, e.seat & 3, e.token & 3);
             break;
         case FlowEvent::ChangePosition:
             r.effects |= effect::PositionChanged;  // presentation only: the state stays as it is
@@ -150,6 +166,42 @@ TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& 
     }
     r.phase = s.phase;
     r.serial = s.turnSerial;
+}
+
+template <class Dice, class Choose, class Walk>
+TW_FLOW_INLINE void AdvanceComputerRoll(MatchState& s, const BoardData& board, const Event& e, Dice&& dice,
+                                        Choose&& choose, Walk&& walk, FlowStep& out) {
+    const int seat = s.i_TurnNo;
+    // Steps the roll would not lead through a decision take the general way.
+    if (e.kind != FlowEvent::ComputerRoll || e.serial != s.turnSerial || !(s.seats.decisionSeats >> seat & 1))
+        return Advance</*kView=*/false>(s, board, e, dice, out);
+    // The steps fill a step of their own, which stays in registers; the caller's gets
+    // what a caller without a view reads.
+    FlowStep r;
+    r.acted = true;
+    flow_detail::Roll(s, r, dice);
+    r.count = 0;
+    r.dues = 0;
+    flow_detail::Selection(s, r, seat);
+    r.count = 0;
+    r.dues = 0;
+    flow_detail::Decision(s, board, r, seat, ComputerMustChoose(s) ? choose() : -1);
+    // A pick whose walk cannot start leaves the flow waiting for a walk that never ends.
+    if ((r.effects & effect::MoveStarted) && walk(int(r.moveSeat), int(r.moveToken)))
+        flow_detail::Complete</*kView=*/false>(s, board, r, r.moveSeat, r.moveToken);
+    out.acted = true;
+    out.phase = s.phase;
+    out.effects = r.effects;
+    out.serial = s.turnSerial;
+    out.count = r.count;
+    out.next = r.next;
+    out.dues = r.dues;
+    out.due = r.due;
+    out.value = r.value;
+    out.moveSeat = r.moveSeat;
+    out.moveToken = r.moveToken;
+    out.skipped = r.skipped;
+    out.handedFrom = r.handedFrom;
 }
 
 template <class Dice>
