@@ -128,3 +128,111 @@ TEST(SeatSummary, MatchesWithAndWithoutTheSummaryPlayAlike) {
             }
     EXPECT_GT(checkedDecisions, 1000);
 }
+
+namespace {
+
+// Every field of the match state that the turn flow, the rules or the strategies read.
+void ExpectSameState(const MatchState& a, const MatchState& b, const std::string& where) {
+    EXPECT_EQ(a.TokenList, b.TokenList) << where;
+    EXPECT_EQ(a.i_TurnNo, b.i_TurnNo) << where;
+    EXPECT_EQ(a.i_DiceValue, b.i_DiceValue) << where;
+    EXPECT_EQ(a.i_LastDiceValue, b.i_LastDiceValue) << where;
+    EXPECT_EQ(a.i_IdenticalDiceValueCount, b.i_IdenticalDiceValueCount) << where;
+    EXPECT_EQ(a.b_CanRollDice, b.b_CanRollDice) << where;
+    EXPECT_EQ(a.b_IsTokenMoving, b.b_IsTokenMoving) << where;
+    EXPECT_EQ(a.b_GameOver, b.b_GameOver) << where;
+    EXPECT_EQ(a.phase, b.phase) << where;
+    EXPECT_EQ(a.turnSerial, b.turnSerial) << where;
+    EXPECT_EQ(a.turnOwner, b.turnOwner) << where;
+    EXPECT_EQ(a.b_SelectionShown, b.b_SelectionShown) << where;
+    EXPECT_EQ(a.Player_Record, b.Player_Record) << where;
+    EXPECT_EQ(a.i_Home_Count, b.i_Home_Count) << where;
+    EXPECT_EQ(a.Eight_Increament_Value, b.Eight_Increament_Value) << where;
+    EXPECT_EQ(a.b_PlayerWin, b.b_PlayerWin) << where;
+    EXPECT_EQ(a.WinnerList.seat, b.WinnerList.seat) << where;
+    EXPECT_EQ(a.WinnerList.count, b.WinnerList.count) << where;
+    EXPECT_EQ(a.summary.q, b.summary.q) << where;
+    EXPECT_EQ(a.summary.home, b.summary.home) << where;
+    EXPECT_EQ(a.summary.moved, b.summary.moved) << where;
+    EXPECT_EQ(a.summary.onCell, b.summary.onCell) << where;
+}
+
+}  // namespace
+
+// A computer roll run in one call with all its follow-ups leaves the state, the effects
+// and the next step that running the steps one by one from the timeline leaves.
+TEST(SeatSummary, AComputerRollInOneCallPlaysAsItsStepsDo) {
+    SeatNames names;
+    int rollsCompared = 0;
+    for (BoardKind kind : {BoardKind::Isto5, BoardKind::Isto7, BoardKind::Ludo})
+        for (int players : {2, 3, 4}) {
+            const BoardData& board = GetBoard(kind);
+            const std::string where = std::string(board.name) + " " + std::to_string(players) + " seats";
+            MatchContext ctx;
+            ctx.board = &board;
+            ctx.mode.VsComputer = true;
+            ctx.names = &names;
+            std::array<MatchState, 2> s;
+            std::array<tw::Random, 2> rng{tw::Random(5), tw::Random(5)};
+            for (MatchState& x : s) {
+                InitMatch(x, board, players);
+                x.seats = MakeFlowSeats(ctx.mode, /*computerPlaysSeatZero=*/true);
+                x.seats.movesOnlyByFlow = true;
+            }
+            FlowTimeline steps;  // the first copy's
+            steps.Add(BeginMatch(s[0]), /*presentation=*/false);
+            FlowStep begun = BeginMatch(s[1]);
+            ASSERT_EQ(begun.due, FlowEvent::ComputerRoll);
+            Event roll{FlowEvent::ComputerRoll, -1, -1, begun.serial};
+            RandomDiceSource dice0{&rng[0]}, dice1{&rng[1]};
+            for (int n = 0; n < 20000 && !s[0].b_GameOver; ++n) {
+                ASSERT_FALSE(steps.Empty()) << where;
+                Event e = steps.Pop();
+                ASSERT_EQ(e.kind, FlowEvent::ComputerRoll) << where << ", roll " << n;
+                // One by one, up to the next roll.
+                uint16_t effects = 0;
+                int value = 0;
+                for (;;) {
+                    if (e.kind == FlowEvent::ComputerDecision)
+                        e.token = ComputerMustChoose(s[0]) ? int8_t(RunStrategyChain(s[0], board, true).token) : -1;
+                    const FlowStep r = Advance(s[0], board, e, dice0);
+                    effects |= r.effects;
+                    if (r.Has(effect::Rolled)) value = r.value;
+                    steps.Add(r, /*presentation=*/false);
+                    if (r.Has(effect::MoveStarted)) {
+                        const StepResult walk = WalkToken(s[0], board, r.moveSeat, r.moveToken);
+                        if (walk.kind == StepKind::EndLanding) KillToken(s[0], ctx, r.moveSeat, r.moveToken);
+                        steps.AddEvent(Event{FlowEvent::MoveComplete, r.moveSeat, r.moveToken, 0}, 0);
+                    }
+                    if (steps.Empty()) break;
+                    e = steps.Pop();
+                    if (e.kind == FlowEvent::ComputerRoll) {
+                        steps.AddEvent(e, 0);  // back in front: the next roll's
+                        break;
+                    }
+                }
+                // In one call.
+                FlowStep one;
+                AdvanceComputerRoll(
+                    s[1], board, roll, dice1, [&] { return RunStrategyChain(s[1], board, true).token; },
+                    [&](int seat, int token) {
+                        const StepResult walk = WalkToken(s[1], board, seat, token);
+                        if (walk.kind == StepKind::EndLanding) KillToken(s[1], ctx, seat, token);
+                        return walk.kind != StepKind::Nothing;
+                    },
+                    one);
+                const std::string at = where + ", roll " + std::to_string(n);
+                ExpectSameState(s[0], s[1], at);
+                ASSERT_TRUE(one.acted) << at;
+                EXPECT_EQ(one.effects, effects) << at;
+                EXPECT_EQ(one.value, value) << at;
+                EXPECT_EQ(one.dues == 1 && one.due == FlowEvent::ComputerRoll, !steps.Empty()) << at;
+                roll.serial = one.serial;
+                ++rollsCompared;
+                if (::testing::Test::HasFailure()) return;
+            }
+            EXPECT_TRUE(s[0].b_GameOver) << where;
+            EXPECT_TRUE(s[1].b_GameOver) << where;
+        }
+    EXPECT_GT(rollsCompared, 2000);
+}
