@@ -112,6 +112,9 @@ struct SdlRenderer::Impl {
         std::weak_ptr<const Image> image;
         long long lastUsed;
         bool opaque;
+        // A stretched copy's largest centred rectangle of opaque pixels, copied without
+        // blending (a panel's or the board's inside; its rounded, shaded edge blends).
+        SDL_Rect core{0, 0, 0, 0};
     };
     bool IsOpaque(const Picture& pic) {
         auto it = textures.find(pic->id);
@@ -263,10 +266,45 @@ struct SdlRenderer::Impl {
         }
         SDL_Surface* dst = Stretched(pic, w, h, tint);
         SDL_Texture* t = dst ? MakeTexture(dst) : nullptr;
+        const SDL_Rect core = dst ? OpaqueCore(dst) : SDL_Rect{0, 0, 0, 0};
         if (dst) SDL_FreeSurface(dst);
         if (!t) return nullptr;
-        scaled[key] = TexEntry{t, pic, frame, IsOpaque(pic)};
+        scaled[key] = TexEntry{t, pic, frame, IsOpaque(pic), core};
         return t;
+    }
+    const TexEntry* ScaledEntry(const Picture& pic, int w, int h, uint32_t tint) const {
+        auto it = scaled.find(ScaledKey{pic->id, w, h, tint});
+        return it == scaled.end() ? nullptr : &it->second;
+    }
+    // Rows grown evenly up and down from the middle of an RGBA surface, each narrowing
+    // the span of opaque pixels around the middle column; the largest area wins.
+    static SDL_Rect OpaqueCore(const SDL_Surface* s) {
+        SDL_Rect best{0, 0, 0, 0};
+        const int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
+        if (w < 16 || h < 16) return best;
+        auto solid = [s](int x, int y) {
+            return static_cast<const uint8_t*>(s->pixels)[size_t(y) * size_t(s->pitch) + size_t(x) * 4 + 3] == 255;
+        };
+        if (!solid(cx, cy)) return best;
+        int l = 0, r = w;
+        long long bestArea = 0;
+        for (int k = 0; cy - k >= 0 && cy + k < h; ++k) {
+            for (int y : {cy - k, cy + k}) {
+                if (!solid(cx, y)) { l = r = cx; break; }
+                int a = cx, b = cx + 1;
+                while (a > l && solid(a - 1, y)) --a;
+                while (b < r && solid(b, y)) ++b;
+                l = a;
+                r = b;
+            }
+            if (r <= l) break;
+            const long long area = (long long)(r - l) * (2 * k + 1);
+            if (area > bestArea) {
+                bestArea = area;
+                best = {l, cy - k, r - l, 2 * k + 1};
+            }
+        }
+        return best;
     }
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
 
@@ -615,6 +653,28 @@ void SdlRenderer::Quad(const DrawQuad& q) {
         dst.h *= f;
     }
     if (src.w <= 0 || src.h <= 0) return;
+    if (baked && q.fill == FillMode::None && q.color.a >= 1.f) {
+        const Impl::TexEntry* entry = impl_->ScaledEntry(q.picture, pw, ph, tint);
+        const SDL_Rect core = entry && !entry->opaque ? entry->core : SDL_Rect{0, 0, 0, 0};
+        if (core.w * core.h >= 4096 && core.w * core.h * 4 >= pw * ph) {
+            // The edge blends, band by band; the opaque inside is copied as it is, which
+            // is what blending an opaque pixel gives, at a fraction of the cost.
+            const SDL_Rect bands[4] = {{0, 0, pw, core.y},
+                                       {0, core.y + core.h, pw, ph - core.y - core.h},
+                                       {0, core.y, core.x, core.h},
+                                       {core.x + core.w, core.y, pw - core.x - core.w, core.h}};
+            auto copy = [&](const SDL_Rect& part) {
+                if (part.w <= 0 || part.h <= 0) return;
+                const SDL_FRect to{dst.x + float(part.x), dst.y + float(part.y), float(part.w), float(part.h)};
+                SDL_RenderCopyF(impl_->renderer, t, &part, &to);
+            };
+            for (const SDL_Rect& b : bands) copy(b);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            copy(core);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            return;
+        }
+    }
     if (std::fabs(q.angleDeg) < 0.01f)
         SDL_RenderCopyF(impl_->renderer, t, &src, &dst);  // the plain copy is much cheaper in software
     else
@@ -1009,7 +1069,7 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
 
     stats_.lastLayerShare = 0;
     if (redrawWhole) {
-        Renderer::DrawFrame(list);
+        DrawWhole(list);
         layer.Drop();
         ++stats_.wholeFrames;
         stats_.lastRedrawnShare = 1;
@@ -1092,6 +1152,124 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
     im.kept = list;
     im.keptItems = std::move(items);
     im.keptValid = true;
+}
+
+namespace {
+
+// The pixels an opaque fill of `r` covers: the software renderer cuts the corner to
+// whole pixels and the size to whole pixels, at least one.
+SDL_Rect FillPixels(const ScreenRect& r) {
+    return {int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
+}
+
+// `from` less every rectangle of `covers` (in pieces); false when the pieces would be
+// too many to be worth it.
+bool Subtract(std::vector<SDL_Rect>& pieces, const SDL_Rect& cover) {
+    constexpr size_t kMostPieces = 32;
+    std::vector<SDL_Rect> next;
+    for (const SDL_Rect& o : pieces) {
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&o, &cover, &in)) {
+            next.push_back(o);
+            continue;
+        }
+        const SDL_Rect parts[4] = {{o.x, o.y, o.w, in.y - o.y},
+                                   {o.x, in.y + in.h, o.w, o.y + o.h - in.y - in.h},
+                                   {o.x, in.y, in.x - o.x, in.h},
+                                   {in.x + in.w, in.y, o.x + o.w - in.x - in.w, in.h}};
+        for (const SDL_Rect& p : parts)
+            if (p.w > 0 && p.h > 0) next.push_back(p);
+    }
+    if (next.size() > kMostPieces) return false;
+    pieces = std::move(next);
+    return true;
+}
+
+// The pixels a call surely makes opaque whatever lies under them; empty when none.
+SDL_Rect OpaqueCover(SdlRenderer::Impl& im, const DrawCommand& c) {
+    if (c.kind == DrawCommand::Kind::Rect) return c.color.a >= 1.f ? FillPixels(c.rect) : SDL_Rect{0, 0, 0, 0};
+    if (c.kind != DrawCommand::Kind::Quad) return {0, 0, 0, 0};
+    // As Quad draws it: a plain square is a fill; a picture at another size or tint is
+    // a stretched copy put down at whole pixels, opaque whole or in its core.
+    const DrawQuad& q = c.quad;
+    if (std::fabs(q.angleDeg) >= 0.01f || q.fill != FillMode::None || !(q.color.a >= 1.f)) return {0, 0, 0, 0};
+    if (!q.picture || q.picture == Art::White())
+        return FillPixels({q.center.x - q.size.x * 0.5f, q.center.y - q.size.y * 0.5f, q.size.x, q.size.y});
+    const int pw = int(std::lround(q.size.x)), ph = int(std::lround(q.size.y));
+    const uint32_t tint = uint32_t(ToByte(q.color.r)) << 16 | uint32_t(ToByte(q.color.g)) << 8 | ToByte(q.color.b);
+    if (!q.picture->realized() || pw <= 0 || ph <= 0 || pw > 4096 || ph > 4096 ||
+        (pw == q.picture->width && ph == q.picture->height && tint == 0xFFFFFF))
+        return {0, 0, 0, 0};
+    const SdlRenderer::Impl::TexEntry* e = im.ScaledEntry(q.picture, pw, ph, tint);
+    if (!e) return {0, 0, 0, 0};
+    const int x = int(std::round(q.center.x - q.size.x * 0.5f)), y = int(std::round(q.center.y - q.size.y * 0.5f));
+    if (e->opaque) return {x, y, pw, ph};
+    if (e->core.w * e->core.h >= 4096 && e->core.w * e->core.h * 4 >= pw * ph)
+        return {x + e->core.x, y + e->core.y, e->core.w, e->core.h};
+    return {0, 0, 0, 0};
+}
+
+}  // namespace
+
+void SdlRenderer::DrawWhole(const DrawList& list) {
+    Impl& im = *impl_;
+    // An opaque fill or copy replaces every pixel it covers, whatever lies under it:
+    // the clear and the fills below one are drawn only where nothing opaque comes
+    // later (a match's background under the board, the screen under the background).
+    const size_t n = list.commands.size();
+    std::vector<SDL_Rect> covers(n, SDL_Rect{0, 0, 0, 0});
+    {
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+        for (size_t i = 0; i < n; ++i) {
+            const DrawCommand& c = list.commands[i];
+            if (c.kind == DrawCommand::Kind::Clip) {
+                clipped = c.clipOn;
+                if (clipped) clip = ClipRectOf(c.rect);
+                continue;
+            }
+            SDL_Rect r = OpaqueCover(im, c);
+            if (r.w <= 0 || r.h <= 0) continue;
+            if (clipped && !SDL_IntersectRect(&r, &clip, &r)) continue;
+            covers[i] = r;
+        }
+    }
+    // What is left of the area at `from` once the covers after `after` are taken out.
+    auto visible = [&](SDL_Rect from, size_t after, std::vector<SDL_Rect>& pieces) {
+        pieces.assign(1, from);
+        for (size_t j = after; j < n; ++j)
+            if (covers[j].w > 0 && !Subtract(pieces, covers[j])) {
+                pieces.assign(1, from);
+                return;
+            }
+    };
+    std::vector<SDL_Rect> pieces;
+    im.keepPicture = true;  // the clear is done below, where it shows
+    Begin(list.width, list.height, list.clear);
+    im.presentWhole = true;
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255);
+    visible({0, 0, list.width, list.height}, 0, pieces);
+    for (const SDL_Rect& p : pieces) SDL_RenderFillRect(im.renderer, &p);
+    for (size_t i = 0; i < n; ++i) {
+        const DrawCommand& c = list.commands[i];
+        switch (c.kind) {
+            case DrawCommand::Kind::Quad: Quad(c.quad); break;
+            case DrawCommand::Kind::Text: Text(c.text); break;
+            case DrawCommand::Kind::Rect:
+                if (c.color.a >= 1.f) {
+                    visible(FillPixels(c.rect), i + 1, pieces);
+                    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+                    SDL_SetRenderDrawColor(im.renderer, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), 255);
+                    for (const SDL_Rect& p : pieces) SDL_RenderFillRect(im.renderer, &p);
+                } else {
+                    Rect(c.rect, c.color);
+                }
+                break;
+            case DrawCommand::Kind::Clip: SetClip(c.clipOn ? &c.rect : nullptr); break;
+        }
+    }
+    End();
 }
 
 std::vector<uint8_t> SdlRenderer::ReadLayerPixels(int* width, int* height) {

@@ -64,6 +64,8 @@ public:
     struct Impl;
 
 private:
+    // A whole frame: the target cleared where no opaque fill lands, then every call.
+    void DrawWhole(const DrawList& list);
     SdlRenderer();
     std::unique_ptr<Impl> impl_;
     Stats stats_;
