@@ -94,6 +94,14 @@ extern const std::array<StrategyTable, 3> strategyTables;  // by BoardKind, buil
 }
 inline const std::array<StrategyTable, 3>& StrategyTables() { return detail::strategyTables; }
 
+// The board's table when it holds for every decision of the match (tokens moved only
+// by the turn flow, a seat count whose turn starts refresh every seat in play, one of
+// the three boards), else none. It stays so for the whole match.
+const StrategyTable* TableFor(const MatchState& s, const BoardData& board);
+// The chain reading the facts from `table` (TableFor's answer; none: worked out).
+ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const StrategyTable* table,
+                             bool allowSeat0 = false);
+
 }  // namespace tw::opponents
 
 #include "opponents/ComputerStrategiesInline.h"

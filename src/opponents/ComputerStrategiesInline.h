@@ -171,16 +171,6 @@ public:
     PositionOccupancy(const MatchState& s, const BoardData& board) {
         static_assert(match::kMaxCells <= 128);
         const int own = s.i_TurnNo;
-        if (s.seats.movesOnlyByFlow) {
-            // The three seats after the one to move, whichever that is.
-            TW_UNROLL
-            for (int step = 1; step < match::kSeatCount; ++step) {
-                const auto& cells = s.summary.onCell[size_t((own + step) & 3)];
-                others_[0] |= cells[0];
-                others_[1] |= cells[1];
-            }
-            return;
-        }
         TW_UNROLL
         for (int o = 0; o < match::kSeatCount; ++o) {
             if (o == own || !s.b_SeatInPlay[size_t(o)]) continue;
@@ -198,6 +188,18 @@ private:
     std::array<uint64_t, 2> others_{};
 };
 
+// The same read from the seat summary, for a match whose tokens move only through the
+// turn flow: one byte per cell.
+class SummaryOccupancy {
+public:
+    explicit SummaryOccupancy(const MatchState& s) : seatsOn_(s.summary.seatsOn.data()), others_(~(1u << s.i_TurnNo)) {}
+    bool operator()(int x) const { return (seatsOn_[size_t(x & 127)] & others_) != 0; }
+
+private:
+    const uint8_t* seatsOn_;
+    unsigned others_;
+};
+
 }  // namespace detail
 
 TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy, bool allowSeat0) {
@@ -208,6 +210,8 @@ TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, cons
 }
 
 TW_FLOW_INLINE int KillTokenAI(const MatchState& s, const BoardData& board, bool allowSeat0) {
+    if (s.seats.movesOnlyByFlow)
+        return detail::KillTokenSearch(s, board, allowSeat0, [&]() TW_LAMBDA_INLINE { return detail::SummaryOccupancy(s); });
     return detail::KillTokenSearch(s, board, allowSeat0,
                                    [&]() TW_LAMBDA_INLINE { return detail::PositionOccupancy(s, board); });
 }
@@ -268,15 +272,9 @@ TW_FLOW_INLINE ChainChoice Chain(const MatchState& s, const TokenFacts& f, int s
     return {};
 }
 
-// The facts of the seat to move: from the board's table while its cell numbers are
-// known to follow its positions (tokens moved only by the turn flow, whose turn starts
-// refresh the seat's numbers), else worked out.
-TW_FLOW_INLINE TokenFacts FactsFor(const MatchState& s, const BoardData& board, int seat) {
+// The facts of the seat to move read from the board's table (see TableFor).
+TW_FLOW_INLINE TokenFacts TableFacts(const MatchState& s, const StrategyTable& table, int seat) {
     namespace lanes = match::lanes;
-    const StrategyTable& table = StrategyTables()[size_t(board.kind) % 3];
-    if (!(s.seats.movesOnlyByFlow && (match::detail::CellNoSeats(s.PLAYERS_SELECTED) >> seat & 1) &&
-          table.board == &board))
-        return WorkOutFacts(s, board, seat);
     const auto& row = table.entry[size_t(seat)][size_t(s.i_DiceValue) % 7];
     const uint32_t q = s.summary.q[size_t(seat)];
     uint32_t packed = 0, cells = 0;
@@ -298,6 +296,12 @@ TW_FLOW_INLINE TokenFacts FactsFor(const MatchState& s, const BoardData& board, 
     return f;
 }
 
+// The facts of the seat to move: from the board's table while it holds, else worked out.
+TW_FLOW_INLINE TokenFacts FactsFor(const MatchState& s, const BoardData& board, int seat) {
+    const StrategyTable* table = TableFor(s, board);
+    return table ? TableFacts(s, *table, seat) : WorkOutFacts(s, board, seat);
+}
+
 }  // namespace detail
 
 TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const CellOccupancy& occupancy,
@@ -313,8 +317,28 @@ TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData
 TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool allowSeat0) {
     const int seat = s.i_TurnNo;
     if (!detail::Acts(seat, allowSeat0)) return {};
-    return detail::Chain(s, detail::FactsFor(s, board, seat), seat,
+    if (s.seats.movesOnlyByFlow)
+        return detail::Chain(s, detail::FactsFor(s, board, seat), seat,
+                             [&]() TW_LAMBDA_INLINE { return detail::SummaryOccupancy(s); });
+    return detail::Chain(s, detail::WorkOutFacts(s, board, seat), seat,
                          [&]() TW_LAMBDA_INLINE { return detail::PositionOccupancy(s, board); });
+}
+
+TW_FLOW_INLINE ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, const StrategyTable* table,
+                                            bool allowSeat0) {
+    const int seat = s.i_TurnNo;
+    if (!table) return RunStrategyChain(s, board, allowSeat0);
+    if (!detail::Acts(seat, allowSeat0)) return {};
+    return detail::Chain(s, detail::TableFacts(s, *table, seat), seat,
+                         [&]() TW_LAMBDA_INLINE { return detail::SummaryOccupancy(s); });
+}
+
+TW_FLOW_INLINE const StrategyTable* TableFor(const MatchState& s, const BoardData& board) {
+    // The turn starts refresh the cell numbers of every seat in play at these counts.
+    const StrategyTable& table = StrategyTables()[size_t(board.kind) % 3];
+    const bool holds = s.seats.movesOnlyByFlow && s.PLAYERS_SELECTED >= 2 && s.PLAYERS_SELECTED <= 4 &&
+                       table.board == &board;
+    return holds ? &table : nullptr;
 }
 
 }  // namespace tw::opponents

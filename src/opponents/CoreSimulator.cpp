@@ -49,6 +49,7 @@ struct CoreMatch {
     FlowStep r;
     Event e{};
     bool haveNext = false;  // e holds the next step already (a walk's end, due at once)
+    const StrategyTable* table = nullptr;  // the strategies' facts, read from the board's table
 #ifdef TW_DEBUG_CHECKS
     MatchState before;
 #endif
@@ -60,7 +61,7 @@ struct CoreMatch {
         haveNext = false;
         if (e.kind == FlowEvent::ComputerRoll && rec.rolls >= maxRolls) return false;
         if (e.kind == FlowEvent::ComputerDecision)
-            e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, /*allowSeat0=*/true).token) : -1;
+            e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, table, /*allowSeat0=*/true).token) : -1;
         Advance</*kView=*/false>(s, board, e, dice, r);
         if (r.Has(effect::Rolled)) {
             ++rec.rolls;
@@ -101,7 +102,7 @@ struct CoreMatch {
         if (rec.rolls >= maxRolls) return false;
         const int seat = s.i_TurnNo;
         AdvanceComputerRoll(
-            s, board, e, dice, [this]() TW_LAMBDA_INLINE { return RunStrategyChain(s, board, /*allowSeat0=*/true).token; },
+            s, board, e, dice, [this]() TW_LAMBDA_INLINE { return RunStrategyChain(s, board, table, /*allowSeat0=*/true).token; },
             [this](int ws, int wt) TW_LAMBDA_INLINE {
                 const StepResult walk = WalkToken(s, board, ws, wt);
                 if (walk.kind == StepKind::Nothing) return false;  // a pick that cannot move would stall the game
@@ -150,7 +151,7 @@ struct CoreMatch {
                 MatchState recounted = s;
                 RecountSeats(recounted, board);
                 if (rec.invariantError.empty() && (recounted.summary.home != s.summary.home || recounted.summary.q != s.summary.q ||
-                                                   recounted.summary.onCell != s.summary.onCell))
+                                                   recounted.summary.seatsOn != s.summary.seatsOn))
                     rec.invariantError = "the seat summary disagrees with the positions";
             }
 #endif
@@ -191,6 +192,7 @@ MatchRecord PlayCoreMatch(BoardKind boardKind, int players, uint64_t seedValue, 
     m.ctx.names = &SimulationNames();
     m.s.seats = MakeFlowSeats(m.ctx.mode, /*computerPlaysSeatZero=*/true);
     m.s.seats.movesOnlyByFlow = true;
+    m.table = TableFor(m.s, board);
 #ifdef TW_DEBUG_CHECKS
     m.before = m.s;
 #endif

@@ -117,7 +117,7 @@ TEST(SeatSummary, MatchesWithAndWithoutTheSummaryPlayAlike) {
                     RecountSeats(recounted, board);
                     ASSERT_EQ(recounted.summary.q, a.summary.q) << where << ", step " << step;
                     ASSERT_EQ(recounted.summary.home, a.summary.home) << where << ", step " << step;
-                    ASSERT_EQ(recounted.summary.onCell, a.summary.onCell) << where << ", step " << step;
+                    ASSERT_EQ(recounted.summary.seatsOn, a.summary.seatsOn) << where << ", step " << step;
                     if (a.phase == TurnPhase::Choosing && ComputerMustChoose(a)) {
                         ASSERT_EQ(RunStrategyChain(a, board, true).token, RunStrategyChain(b, board, true).token)
                             << where << ", step " << step;
@@ -154,7 +154,7 @@ void ExpectSameState(const MatchState& a, const MatchState& b, const std::string
     EXPECT_EQ(a.summary.q, b.summary.q) << where;
     EXPECT_EQ(a.summary.home, b.summary.home) << where;
     EXPECT_EQ(a.summary.moved, b.summary.moved) << where;
-    EXPECT_EQ(a.summary.onCell, b.summary.onCell) << where;
+    EXPECT_EQ(a.summary.seatsOn, b.summary.seatsOn) << where;
 }
 
 }  // namespace

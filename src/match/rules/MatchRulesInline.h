@@ -217,8 +217,7 @@ TW_FLOW_INLINE KillResult KillToken(MatchState& s, const MatchContext& ctx, int 
         // summary, only those with a token on the cell (most landings capture nothing).
         unsigned victims = 0;
         if (s.seats.movesOnlyByFlow) {
-            TW_UNROLL
-            for (int other = 0; other < kSeatCount; ++other) victims |= unsigned(s.summary.OnCell(other, u - 1)) << other;
+            victims = s.summary.seatsOn[size_t((u - 1) & 127)];
         } else {
             TW_UNROLL
             for (int other = 0; other < kSeatCount; ++other) victims |= unsigned(s.b_SeatInPlay[size_t(other)]) << other;
@@ -230,6 +229,7 @@ TW_FLOW_INLINE KillResult KillToken(MatchState& s, const MatchContext& ctx, int 
             // The one index of the other seat's path that is this cell, if any.
             const int k = board.pathIndexOfCell[size_t(other)][u];
             if (k < 0) continue;
+            unsigned taken = 0;
             TW_UNROLL
             for (int j = 0; j < kTokensPerSeat; ++j) {
                 TokenState& t = s.Token(other, j);
@@ -239,8 +239,10 @@ TW_FLOW_INLINE KillResult KillToken(MatchState& s, const MatchContext& ctx, int 
                 mover.b_TokenKilled = true;
                 if (s.Player_Record[size_t(seat)] == 0) s.Player_Record[size_t(seat)] = 1;
                 r.captured[r.capturedCount++] = CapturedToken{int8_t(other), int8_t(j)};
+                taken |= 1u << j;
             }
-            RecountSeat(s, board, other);
+            // A path passes a cell once, so no token of the seat is left on it.
+            if (taken) SummariseCaptures(s, other, u - 1, taken);
         }
         if (mover.b_TokenKilled) return r;
     }

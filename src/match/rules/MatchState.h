@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "match/rules/BoardData.h"
@@ -115,10 +116,10 @@ struct MatchState {
         std::array<int8_t, kSeatCount> home{};  // tokens at home; 0 for a seat not in play
         // Bit i: token i has moved since the seat's cell numbers were last refreshed.
         std::array<uint8_t, kSeatCount> moved{};
-        // Bit x (of 128): a token of the seat stands on container cell x; none for a seat
-        // not in play.
-        std::array<std::array<uint64_t, 2>, kSeatCount> onCell{};
-        bool OnCell(int seat, int x) const { return onCell[size_t(seat)][size_t(x >> 6 & 1)] >> (x & 63) & 1u; }
+        // seatsOn[x], bit s: a token of seat s stands on container cell x; none for a seat
+        // not in play. One byte per cell, so who stands on a cell is one load.
+        std::array<uint8_t, 128> seatsOn{};
+        bool OnCell(int seat, int x) const { return seatsOn[size_t(x & 127)] >> seat & 1u; }
     } summary;
 
     TokenState& Token(int seat, int index) { return TokenList[size_t(seat)][size_t(index)]; }
@@ -129,6 +130,12 @@ struct MatchState {
 // spot i + 1), seat 0 to roll, records, counters and flags cleared.
 void InitMatch(MatchState& s, const BoardData& board, int playersSelected);
 
+// The four bytes of the tokens whose bits are set.
+constexpr uint32_t CapturedBytes(unsigned tokens) {
+    return (tokens & 1 ? 0xFFu : 0u) | (tokens & 2 ? 0xFF00u : 0u) | (tokens & 4 ? 0xFF0000u : 0u) |
+           (tokens & 8 ? 0xFF000000u : 0u);
+}
+
 // The summary of one seat, or of every seat, worked out afresh from the positions
 // (which tokens have moved stays as it is).
 TW_FLOW_INLINE void RecountSeat(MatchState& s, const BoardData& board, int seat) {
@@ -136,7 +143,9 @@ TW_FLOW_INLINE void RecountSeat(MatchState& s, const BoardData& board, int seat)
     const auto& cells = board.TokenCellList[size_t(seat)];
     int home = 0;
     uint32_t q = 0;
-    std::array<uint64_t, 2> onCell{};
+    const bool inPlay = s.b_SeatInPlay[size_t(seat)];
+    const uint8_t bit = uint8_t(1u << seat);
+    for (uint8_t& on : s.summary.seatsOn) on = uint8_t(on & ~bit);
     TW_UNROLL
     for (int i = 0; i < kTokensPerSeat; ++i) {
         const int p = s.TokenList[size_t(seat)][size_t(i)].TokenPositionValue;
@@ -144,12 +153,19 @@ TW_FLOW_INLINE void RecountSeat(MatchState& s, const BoardData& board, int seat)
         home += !out;
         q |= uint32_t(uint8_t(p + 1)) << (8 * i);
         const int x = cells[size_t(p + !out)];
-        onCell[size_t(x >> 6 & 1)] |= uint64_t(out) << (x & 63);
+        s.summary.seatsOn[size_t(x & 127)] = uint8_t(s.summary.seatsOn[size_t(x & 127)] | (bit & -int(out & inPlay)));
     }
-    const uint64_t inPlay = uint64_t(0) - uint64_t(s.b_SeatInPlay[size_t(seat)]);
     s.summary.q[size_t(seat)] = q;
-    s.summary.home[size_t(seat)] = int8_t(home & int(inPlay));
-    s.summary.onCell[size_t(seat)] = {onCell[0] & inPlay, onCell[1] & inPlay};
+    s.summary.home[size_t(seat)] = int8_t(inPlay ? home : 0);
+}
+
+// The summary after the captures of a landing took every token of `seat` that stood
+// on container cell x home (tokens in `captured`, bit i token i).
+TW_FLOW_INLINE void SummariseCaptures(MatchState& s, int seat, int x, unsigned captured) {
+    auto& m = s.summary;
+    m.q[size_t(seat)] &= ~CapturedBytes(captured);
+    m.home[size_t(seat)] = int8_t(m.home[size_t(seat)] + std::popcount(captured));
+    m.seatsOn[size_t(x & 127)] = uint8_t(m.seatsOn[size_t(x & 127)] & ~(1u << seat));
 }
 
 // The summary after one token of a seat in play went from path index `from` (-1: at
@@ -166,9 +182,8 @@ TW_FLOW_INLINE void SummariseMove(MatchState& s, const BoardData& board, int sea
     const bool left = (from >= 0) & ((((still & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | still | 0x7F7F7F7Fu) == 0xFFFFFFFFu);
     const int x0 = cells[size_t(from + (from < 0))];
     const int x1 = cells[size_t(to)];
-    auto& onCell = m.onCell[size_t(seat)];
-    onCell[size_t(x0 >> 6 & 1)] &= ~(uint64_t(left) << (x0 & 63));
-    onCell[size_t(x1 >> 6 & 1)] |= uint64_t(1) << (x1 & 63);
+    m.seatsOn[size_t(x0 & 127)] = uint8_t(m.seatsOn[size_t(x0 & 127)] & ~(unsigned(left) << seat));
+    m.seatsOn[size_t(x1 & 127)] = uint8_t(m.seatsOn[size_t(x1 & 127)] | 1u << seat);
 }
 inline void RecountSeats(MatchState& s, const BoardData& board) {
     for (int seat = 0; seat < kSeatCount; ++seat) RecountSeat(s, board, seat);
