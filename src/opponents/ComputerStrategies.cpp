@@ -24,7 +24,7 @@ StrategyTable BuildStrategyTable(const BoardData& board) {
                     uint16_t(bit(f.home, StrategyTable::kHome) | bit(f.exact, StrategyTable::kExact) |
                              bit(f.over, StrategyTable::kOver) | bit(f.safe, StrategyTable::kSafe) |
                              bit(f.firstSafe, StrategyTable::kFirstSafe) | bit(f.target, StrategyTable::kTarget) |
-                             uint16_t(lanes::Byte(f.cells, 0) << 8));
+                             uint16_t(f.cell[0] << 8));
             }
     return t;
 }

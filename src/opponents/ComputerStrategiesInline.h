@@ -34,7 +34,7 @@ struct TokenFacts {
     uint32_t safe = 0;       // the landing number (q + roll) is a safe number
     uint32_t firstSafe = 0;  // q is the first safe number
     uint32_t target = 0;     // the capture search has a target cell for it
-    uint32_t cells = 0;      // that target cell (container index), 0 for a token without one
+    std::array<uint8_t, match::kTokensPerSeat> cell{};  // that target cell (container index), 0 for none
 };
 
 // The facts that need no board, from the positions q (one up) and the roll d.
@@ -68,7 +68,9 @@ TW_FLOW_INLINE void CaptureFacts(const MatchState& s, const BoardData& board, in
     const uint32_t xFar = qFar + lanes::Splat(std::max(-below, 0)) - lanes::Splat(std::max(below, 0));
     const uint32_t x = ((c + lanes::Splat(d - 1)) & lanes::Bytes(near)) | (xFar & lanes::Bytes(far));
     f.target = onBoard & (near | far) & ~lanes::Gt(x, board.cellCount - 1);  // no such cell: no target
-    f.cells = x & lanes::Bytes(f.target);
+    const uint32_t cells = x & lanes::Bytes(f.target);
+    TW_UNROLL
+    for (int i = 0; i < match::kTokensPerSeat; ++i) f.cell[size_t(i)] = uint8_t(lanes::Byte(cells, i));
 }
 
 // The capture search over the facts and any view of who stands where: seatsOn()
@@ -81,7 +83,7 @@ TW_FLOW_INLINE int KillOverFacts(const TokenFacts& f, MakeView&& seatsOn) {
     const auto view = seatsOn();
     uint32_t hits = 0;
     TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(lanes::Byte(f.cells, i)));
+    for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(f.cell[size_t(i)]));
     hits &= f.target;
     if (!hits) return -1;  // the common case: nothing to capture
     return lanes::First(hits & ~f.safe);
@@ -277,14 +279,14 @@ TW_FLOW_INLINE TokenFacts TableFacts(const MatchState& s, const StrategyTable& t
     namespace lanes = match::lanes;
     const auto& row = table.entry[size_t(seat)][size_t(s.i_DiceValue) % 7];
     const uint32_t q = s.summary.q[size_t(seat)];
-    uint32_t packed = 0, cells = 0;
+    TokenFacts f;
+    uint32_t packed = 0;
     TW_UNROLL
     for (int i = 0; i < match::kTokensPerSeat; ++i) {
         const uint32_t e = row[size_t(lanes::Byte(q, i) & 63)];
         packed |= (e & 0xFFu) << (8 * i);
-        cells |= (e >> 8) << (8 * i);
+        f.cell[size_t(i)] = uint8_t(e >> 8);
     }
-    TokenFacts f;
     f.q = q;
     f.home = packed << (7 - StrategyTable::kHome) & lanes::kHigh;
     f.exact = packed << (7 - StrategyTable::kExact) & lanes::kHigh;
@@ -292,7 +294,6 @@ TW_FLOW_INLINE TokenFacts TableFacts(const MatchState& s, const StrategyTable& t
     f.safe = packed << (7 - StrategyTable::kSafe) & lanes::kHigh;
     f.firstSafe = packed << (7 - StrategyTable::kFirstSafe) & lanes::kHigh;
     f.target = packed << (7 - StrategyTable::kTarget) & lanes::kHigh;
-    f.cells = cells;
     return f;
 }
 

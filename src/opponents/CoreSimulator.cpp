@@ -94,38 +94,46 @@ struct CoreMatch {
             }
             return true;
         }
-        return AfterStep();
+        return AfterStep(r);
     }
 
     // A computer seat's roll with every step it leads to, while nothing else waits.
     TW_FLOW_INLINE bool RunRoll() {
         if (rec.rolls >= maxRolls) return false;
         const int seat = s.i_TurnNo;
-        AdvanceComputerRoll(
+        const FlowStep one = AdvanceComputerRoll(
             s, board, e, dice, [this]() TW_LAMBDA_INLINE { return RunStrategyChain(s, board, table, /*allowSeat0=*/true).token; },
             [this](int ws, int wt) TW_LAMBDA_INLINE {
                 const StepResult walk = WalkToken(s, board, ws, wt);
                 if (walk.kind == StepKind::Nothing) return false;  // a pick that cannot move would stall the game
                 if (walk.kind == StepKind::EndLanding) KillToken(s, ctx, ws, wt);
                 return true;
-            },
-            r);
-        if (r.Has(effect::Rolled)) {
+            });
+        if (one.Has(effect::Rolled)) {
             ++rec.rolls;
-            rec.sixes += r.value == 6;
+            rec.sixes += one.value == 6;
             if (seat != lastRollSeat) {
                 ++rec.turns;
                 lastRollSeat = seat;
             }
         }
-        if (r.Has(effect::MoveStarted) && !r.Has(effect::MoveCompleted)) return false;
-        return AfterStep();
+        if (one.Has(effect::MoveStarted) && !one.Has(effect::MoveCompleted)) return false;
+        if (!AfterStep(one)) return false;
+        // The only follow-up is next, as nothing else waits; anything else goes the general way.
+        haveNext = one.dues == 1;
+        if (haveNext) {
+            e.kind = one.due;
+            e.serial = one.serial;
+        } else {
+            r = one;
+        }
+        return true;
     }
 
     // What the simulator reads of a step that has run (the end of a move, the debug checks).
-    TW_FLOW_INLINE bool AfterStep() {
+    TW_FLOW_INLINE bool AfterStep(const FlowStep& step) {
 #ifdef TW_DEBUG_CHECKS
-        if (r.Has(effect::HandedOver) && rec.invariantError.empty()) {
+        if (step.Has(effect::HandedOver) && rec.invariantError.empty()) {
             // The one-seat refresh of a turn start leaves what refreshing every seat
             // would: each board token of a refreshed seat holds its cell's number
             // (tokens at home keep theirs either way).
@@ -138,7 +146,7 @@ struct CoreMatch {
                         rec.invariantError = "a turn start left a stale cell number";
         }
 #endif
-        if (r.Has(effect::MoveCompleted)) {
+        if (step.Has(effect::MoveCompleted)) {
             if (rec.firstSeat < 0 && s.WinnerList.count > 0) {
                 rec.firstSeat = s.WinnerList.seat[0];
                 rec.firstFinishRolls = rec.rolls;

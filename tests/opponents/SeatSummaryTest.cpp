@@ -212,15 +212,13 @@ TEST(SeatSummary, AComputerRollInOneCallPlaysAsItsStepsDo) {
                     }
                 }
                 // In one call.
-                FlowStep one;
-                AdvanceComputerRoll(
+                const FlowStep one = AdvanceComputerRoll(
                     s[1], board, roll, dice1, [&] { return RunStrategyChain(s[1], board, true).token; },
                     [&](int seat, int token) {
                         const StepResult walk = WalkToken(s[1], board, seat, token);
                         if (walk.kind == StepKind::EndLanding) KillToken(s[1], ctx, seat, token);
                         return walk.kind != StepKind::Nothing;
-                    },
-                    one);
+                    });
                 const std::string at = where + ", roll " + std::to_string(n);
                 ExpectSameState(s[0], s[1], at);
                 ASSERT_TRUE(one.acted) << at;

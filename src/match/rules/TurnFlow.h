@@ -149,11 +149,11 @@ void Advance(MatchState& s, const BoardData& board, const Event& e, Dice&& dice,
 // (asked only when ComputerMustChoose), and for a pick the walk and landing,
 // walk(seat, token) (the tokens' part, false when the token cannot move), then the
 // move's completion and the hand-over. The state ends as Advance would leave it over
-// the same steps; r holds the union of their effects and the last step's follow-ups
-// (kView false). A pick whose walk failed leaves MoveStarted without MoveCompleted.
+// the same steps; the step returned holds the union of their effects and the last
+// step's follow-ups (kView false). A pick whose walk failed leaves MoveStarted without MoveCompleted.
 template <class Dice, class Choose, class Walk>
-void AdvanceComputerRoll(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, Choose&& choose,
-                         Walk&& walk, FlowStep& out);
+FlowStep AdvanceComputerRoll(MatchState& s, const BoardData& board, const Event& e, Dice&& dice, Choose&& choose,
+                             Walk&& walk);
 
 // The follow-ups of steps for callers without a clock: a small queue kept in time
 // order (ties in the order they were added), each stamped with its step's serial.

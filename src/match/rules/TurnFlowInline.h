@@ -169,15 +169,15 @@ TW_FLOW_INLINE void Advance(MatchState& s, const BoardData& board, const Event& 
 }
 
 template <class Dice, class Choose, class Walk>
-TW_FLOW_INLINE void AdvanceComputerRoll(MatchState& s, const BoardData& board, const Event& e, Dice&& dice,
-                                        Choose&& choose, Walk&& walk, FlowStep& out) {
+TW_FLOW_INLINE FlowStep AdvanceComputerRoll(MatchState& s, const BoardData& board, const Event& e, Dice&& dice,
+                                            Choose&& choose, Walk&& walk) {
+    FlowStep r;
     const int seat = s.i_TurnNo;
     // Steps the roll would not lead through a decision take the general way.
-    if (e.kind != FlowEvent::ComputerRoll || e.serial != s.turnSerial || !(s.seats.decisionSeats >> seat & 1))
-        return Advance</*kView=*/false>(s, board, e, dice, out);
-    // The steps fill a step of their own, which stays in registers; the caller's gets
-    // what a caller without a view reads.
-    FlowStep r;
+    if (e.kind != FlowEvent::ComputerRoll || e.serial != s.turnSerial || !(s.seats.decisionSeats >> seat & 1)) {
+        Advance</*kView=*/false>(s, board, e, dice, r);
+        return r;
+    }
     r.acted = true;
     flow_detail::Roll(s, r, dice);
     r.count = 0;
@@ -189,19 +189,9 @@ TW_FLOW_INLINE void AdvanceComputerRoll(MatchState& s, const BoardData& board, c
     // A pick whose walk cannot start leaves the flow waiting for a walk that never ends.
     if ((r.effects & effect::MoveStarted) && walk(int(r.moveSeat), int(r.moveToken)))
         flow_detail::Complete</*kView=*/false>(s, board, r, r.moveSeat, r.moveToken);
-    out.acted = true;
-    out.phase = s.phase;
-    out.effects = r.effects;
-    out.serial = s.turnSerial;
-    out.count = r.count;
-    out.next = r.next;
-    out.dues = r.dues;
-    out.due = r.due;
-    out.value = r.value;
-    out.moveSeat = r.moveSeat;
-    out.moveToken = r.moveToken;
-    out.skipped = r.skipped;
-    out.handedFrom = r.handedFrom;
+    r.phase = s.phase;
+    r.serial = s.turnSerial;
+    return r;
 }
 
 template <class Dice>
