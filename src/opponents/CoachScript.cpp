@@ -55,12 +55,12 @@ uint64_t PositionKey(const MatchState& s) {
 constexpr int kBrowserPlayouts = 300;
 #endif
 
-// The estimate's thread (and the workers it starts, which inherit it) gives way
+// The estimate's workers (each lowers itself once started) give way
 // to the frame thread when the cores are busy: a window's animations must not
 // stutter while the chances are worked out.
 void GiveWayToFrames() {
 #ifdef __linux__
-    tw::opponents::RunOnSpareTime();
+    tw::opponents::StartWorkersOnSpareTime(true);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include "match/DiceRecord.h"
 #include "match/rules/MatchRules.h"
 #include "opponents/ComputerStrategies.h"
+#include "opponents/WorkerPriority.h"
 #include "platform/Random.h"
 
 namespace tw::opponents {
@@ -96,7 +97,9 @@ Tally RunBatches(int playouts, uint64_t seed, int threads, const std::atomic<boo
     std::vector<Tally> tallies(static_cast<size_t>(threads));
     std::atomic<int> next{0};
     std::atomic<bool> stopped{false};
+    const bool spare = WorkersOnSpareTime();
     auto worker = [&](int w) {
+        if (spare) RunOnSpareTime();
         for (;;) {
             if (cancel && cancel->load(std::memory_order_relaxed)) {
                 stopped = true;
