@@ -84,8 +84,8 @@ ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool a
 struct StrategyTable {
     // The bits of an entry's low byte; the high byte holds the capture target cell.
     static constexpr int kHome = 0, kExact = 1, kOver = 2, kSafe = 3, kFirstSafe = 4, kTarget = 5;
-    // entry[seat][roll][q]; positions stay below 64.
-    std::array<std::array<std::array<uint16_t, 64>, 7>, match::kSeatCount> entry{};
+    // entry[seat][roll][q] (rows 0 and 7 unused, so a roll is masked, not divided); positions stay below 64.
+    std::array<std::array<std::array<uint16_t, 64>, 8>, match::kSeatCount> entry{};
     const BoardData* board = nullptr;  // the board it was worked out for
 };
 static_assert(match::kMaxPath < 64);

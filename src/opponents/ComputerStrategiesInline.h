@@ -277,7 +277,7 @@ TW_FLOW_INLINE ChainChoice Chain(const MatchState& s, const TokenFacts& f, int s
 // The facts of the seat to move read from the board's table (see TableFor).
 TW_FLOW_INLINE TokenFacts TableFacts(const MatchState& s, const StrategyTable& table, int seat) {
     namespace lanes = match::lanes;
-    const auto& row = table.entry[size_t(seat)][size_t(s.i_DiceValue) % 7];
+    const auto& row = table.entry[size_t(seat & 3)][size_t(s.i_DiceValue & 7)];
     const uint32_t q = s.summary.q[size_t(seat)];
     TokenFacts f;
     uint32_t packed = 0;
