@@ -67,10 +67,14 @@ tw::Picture DefaultPlayer() {
 }  // namespace
 
 std::vector<tw::Picture> All() {
-    std::vector<tw::Picture> out;
-    for (int i = 0; i < kCount; ++i)
-        out.push_back(tw::Art::Get("avatar:" + std::to_string(i), [i] { return i == kDefaultPlayer ? DefaultPlayer() : Face(i); }));
-    return out;
+    // Every match scene asks; the pictures (drawn when first shown) are looked up once.
+    static const std::vector<tw::Picture> all = [] {
+        std::vector<tw::Picture> out;
+        for (int i = 0; i < kCount; ++i)
+            out.push_back(tw::Art::Get("avatar:" + std::to_string(i), [i] { return i == kDefaultPlayer ? DefaultPlayer() : Face(i); }));
+        return out;
+    }();
+    return all;
 }
 
 }  // namespace avatar

@@ -42,7 +42,6 @@ PlayerManagerClass::~PlayerManagerClass() {
 void PlayerManagerClass::Awake() {
     instance = this;
     if (playerProfileImage.empty()) playerProfileImage = avatar::All();
-    for (const auto& n : botNamesArray()) playerName.push_back(n);
     // The upper bound is exclusive and one short, so the last entries are never drawn.
     auto& rng = tw::Engine::Get().random;
     const int names = int(playerName.size()), pictures = int(playerProfileImage.size());

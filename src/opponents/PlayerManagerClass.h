@@ -20,7 +20,8 @@ public:
     std::vector<tw::GameObject*> playerLoadingObject;  // match-search entries, index = seat
     tw::GameObject* loadingPanel = nullptr;
     std::vector<tw::Picture> playerProfileImage;        // entry 15: the default player picture
-    std::vector<std::string> playerName;
+    // The roster itself (every match scene has one; it is never changed).
+    const std::vector<std::string>& playerName = botNamesArray();
     static const std::vector<std::string>& botNamesArray();
     int random0 = 0, random1 = 0, random2 = 0;
     int random0Img = 0, random1Img = 0, random2Img = 0;

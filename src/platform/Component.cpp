@@ -11,7 +11,7 @@ bool Component::IsActiveAndEnabled() const { return enabled && owner_ && owner_-
 
 void Component::Invoke(std::string_view name, double delaySeconds, std::function<void()> fn) {
     auto& e = Engine::Get();
-    e.scheduler.Invoke(this, life_, name, e.clock.time + delaySeconds, std::move(fn));
+    e.scheduler.Invoke(this, Life(), name, e.clock.time + delaySeconds, std::move(fn));
 }
 
 void Component::CancelInvoke(std::string_view name) { Engine::Get().scheduler.Cancel(this, name); }
@@ -22,7 +22,7 @@ void Component::StartCoroutine(Routine routine) {
     // A hidden object cannot start routines.
     if (!owner_ || !owner_->activeInHierarchy()) return;
     auto& e = Engine::Get();
-    e.scheduler.StartRoutine(this, life_, std::move(routine), e.clock.time, e.clock.unscaledTime, e.clock.frameCount);
+    e.scheduler.StartRoutine(this, Life(), std::move(routine), e.clock.time, e.clock.unscaledTime, e.clock.frameCount);
 }
 
 

@@ -79,7 +79,14 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledNotified_ = false;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    // Watched by delayed calls, routines and presses; made when one first asks (most
+    // components, pictures and texts, never are), dropped when the component is destroyed.
+    mutable std::shared_ptr<int> life_;
+    bool gone_ = false;  // destroyed (its life, if it had one, is over)
+    const std::shared_ptr<int>& Life() const {
+        if (!life_ && !gone_) life_ = std::make_shared<int>(0);
+        return life_;
+    }
     unsigned ownHooks_ = kAllHooks;  // components built outside GameObject::Add keep every hook
     // Whether this component is among its object's (and every ancestor's) count of
     // components that frames still visit.

@@ -221,18 +221,18 @@ void Engine::Frame(double dt) {
     // The active components in hierarchy order as they stand now; components added
     // or shown during the frame join from the next one.
     RefreshFrameLists();
-    auto live = [](const Component* c) { return c->life_ && c->enabled && c->owner_->live_; };
+    auto live = [](const Component* c) { return !c->gone_ && c->enabled && c->owner_->live_; };
     if (!startList_.empty()) {
         for (Component* c : startList_)
             if (!c->started_ && live(c)) {
                 c->started_ = true;
                 c->Start();
                 // Nothing more to do for it on later frames.
-                if (c->life_ && !c->Wants(Component::kUpdateHook) && !c->Wants(Component::kLateHook))
+                if (!c->gone_ && !c->Wants(Component::kUpdateHook) && !c->Wants(Component::kLateHook))
                     c->owner_->Unvisit(c);
             }
         // Started ones leave the lists (a destroyed one is gone from them before it is freed).
-        auto gone = [](const Component* c) { return c->started_ || !c->life_; };
+        auto gone = [](const Component* c) { return c->started_ || c->gone_; };
         if (std::erase_if(startList_, gone) > 0) std::erase_if(allStart_, gone);
     }
     for (Component* c : updateList_)
@@ -308,7 +308,7 @@ void Engine::DeliverInput() {
                 input.MarkDown(e.screen);
                 const PointerHit hit = HitTest(e.screen);
                 pressed_ = hit.handler;
-                pressedLife_ = hit.handler ? hit.handler->life_ : std::weak_ptr<int>{};
+                pressedLife_ = hit.handler ? std::weak_ptr<int>(hit.handler->Life()) : std::weak_ptr<int>{};
                 if (!dynamic_cast<UiInput*>(hit.handler)) UiInput::ClearFocus();
                 if (hit.handler) hit.handler->OnPointerDown();
                 break;

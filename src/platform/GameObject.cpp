@@ -8,7 +8,11 @@
 
 namespace tw {
 
-std::weak_ptr<int> ObjectLife(const GameObject* o) { return o->life_; }
+std::weak_ptr<int> ObjectLife(const GameObject* o) {
+    // A destroyed object's life is over: one asked for only now is already expired.
+    if (!o->life_ && !o->destroyed_) o->life_ = std::make_shared<int>(0);
+    return o->life_;
+}
 
 unsigned long long GameObject::hierarchyVersion = 0;
 unsigned long long GameObject::activityVersion = 0;
@@ -230,6 +234,7 @@ void GameObject::MarkDestroyed() {
     for (auto& c : components_) {
         if (c->awoken_) c->OnDestroy();
         c->life_.reset();
+        c->gone_ = true;
         Unvisit(c.get());
     }
     destroyed_ = true;

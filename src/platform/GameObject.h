@@ -147,7 +147,8 @@ private:
     bool live_ = true;  // active and not destroyed, with every parent
     bool persistent_ = false;
     int visited_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    // Made when first asked for (ObjectLife), dropped when the object is destroyed.
+    mutable std::shared_ptr<int> life_;
     friend std::weak_ptr<int> ObjectLife(const GameObject* o);
 };
 

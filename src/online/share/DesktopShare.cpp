@@ -45,6 +45,7 @@ bool DesktopShare::Start(const std::string& what, const std::string& argument) {
         if (code == 0) return;
         std::lock_guard lock(mutex_);
         ended_.push_back({argument, code});
+        anyEnded_.store(true, std::memory_order_release);
     }).detach();
     return true;
 }
@@ -73,10 +74,12 @@ bool DesktopShare::CopyText(const std::string& text) {
 }
 
 void DesktopShare::Poll() {
+    if (!anyEnded_.load(std::memory_order_acquire)) return;
     std::vector<Ended> ended;
     {
         std::lock_guard lock(mutex_);
         ended.swap(ended_);
+        anyEnded_.store(false, std::memory_order_relaxed);
     }
     for (const Ended& e : ended)
         Log::Write("share: " + opener + " could not open " + e.argument + " (exit status " + std::to_string(e.status) +

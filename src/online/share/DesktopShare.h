@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ private:
     };
     std::mutex mutex_;
     std::vector<Ended> ended_;  // filled by the waiting threads, emptied by Poll
+    // Whether `ended_` holds anything, so the frames' polls need no lock while nothing ended.
+    std::atomic<bool> anyEnded_{false};
     int lastPid_ = -1;
 };
 
