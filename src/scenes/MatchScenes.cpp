@@ -365,13 +365,19 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
 
     GameObject* canvas = kit::Canvas(scene);
     BuildTopBar(canvas, gc, bh)->yardNames = yardNames;
-    sharedesign::BuildMatchCoach(scene, canvas, gc);
+    // A run that shows nothing (the headless simulation) is never touched: it leaves
+    // out what only a touch opens or only shows (the dice and chances panels, the hint,
+    // the leave and skip questions, the share panel). What plays the match is all here.
+    const bool shown = tw::Component::LooksShown();
+    if (shown) sharedesign::BuildMatchCoach(scene, canvas, gc);
     const isto_layout::Layout cards = isto_layout::ForMatch(b);
     BuildSeatPanels(scene, canvas, isto_layout::WithSeatCards(b) ? &cards : nullptr);
     BuildResultPanel(canvas, gc, bh);
-    BuildQuitPanel(canvas, bh);
-    BuildSkipPanel(canvas, bh);
-    sharedesign::BuildMatchShare(scene, canvas, gc->GameOverPanel);
+    if (shown) {
+        BuildQuitPanel(canvas, bh);
+        BuildSkipPanel(canvas, bh);
+        sharedesign::BuildMatchShare(scene, canvas, gc->GameOverPanel);
+    }
     kit::AddConnectionGate(scene, canvas);
 }
 

@@ -94,7 +94,9 @@ void BuildSeatPanels(tw::Scene& scene, GameObject* canvas, const isto_layout::La
     }
     seats->SetActive(false);
 
-    // The match-search screen covers the board until the opponents are found.
+    // The match-search screen covers the board until the opponents are found. A run
+    // that shows nothing plays against the computer only: it never searches.
+    if (!tw::Component::LooksShown()) return;
     GameObject* loading = canvas->AddChild("loadingPanel");
     manager->loadingPanel = loading;
     kit::Shade(loading, "Shade")->Get<tw::UiImage>()->color = tw::Color(0.05f, 0.07f, 0.18f, 0.94f);
