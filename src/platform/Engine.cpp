@@ -137,7 +137,7 @@ void Engine::CollectComponents(GameObject* root) {
     }
 }
 
-void Engine::RefreshFrameLists() {
+void Engine::RebuildFrameLists() {
     if (collectedVersion_ != GameObject::hierarchyVersion) {
         allStart_.clear();
         allUpdate_.clear();
@@ -194,7 +194,9 @@ void Engine::Frame(double dt) {
     clock.unscaledDeltaTime = float(dt);
     clock.deltaTime = scaled;
     const double ticks = dt * 60.0 * double(clock.timeScale);
-    const double whole = std::round(ticks);
+    // The nearest whole tick (steps are never negative); only a step within a hair of
+    // a whole number of ticks keeps the count exact, and there this is the rounding.
+    const double whole = double((long long)(ticks + 0.5));
     // A frame at time scale 0 (an ad covering the app) adds no ticks and keeps the count exact.
     if (clock.tickExact && (whole >= 1 || clock.timeScale == 0) && std::fabs(ticks - whole) < 1e-6) {
         clock.ticks += (long long)whole;

@@ -153,7 +153,12 @@ private:
     void PerformLoad(const std::string& name);
     // Every component frames visit, shown or hidden, in hierarchy order, one list per hook.
     void CollectComponents(GameObject* root);
-    void RefreshFrameLists();
+    void RefreshFrameLists() {
+        if (collectedVersion_ != GameObject::hierarchyVersion || frameListsVersion_ != collectedVersion_ ||
+            frameActivityVersion_ != GameObject::activityVersion)
+            RebuildFrameLists();
+    }
+    void RebuildFrameLists();
     void Recount(GameObject* root);
     void FlushAwake(GameObject* root);
     void DestroyScene(std::unique_ptr<Scene>& s);

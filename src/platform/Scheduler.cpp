@@ -102,7 +102,7 @@ void Scheduler::RunDue(double now) {
     }
 }
 
-double Scheduler::NextDue() const {
+double Scheduler::EarliestDue() const {
     double best = std::numeric_limits<double>::infinity();
     for (const Due& d : heap_) {
         const Call& c = calls_[d.slot];
@@ -111,7 +111,7 @@ double Scheduler::NextDue() const {
     return best;
 }
 
-double Scheduler::NextWake(double now) const {
+double Scheduler::EarliestWake(double now) const {
     double best = std::numeric_limits<double>::infinity();
     for (auto& r : routines_) {
         if (r.dead || r.life.expired()) continue;
@@ -171,8 +171,7 @@ bool Scheduler::Ready(const RoutineWait& w, double now, double realNow, long lon
     return true;
 }
 
-void Scheduler::ResumeRoutines(double now, double realNow, long long frame) {
-    if (routines_.empty()) return;
+void Scheduler::ResumeWaiting(double now, double realNow, long long frame) {
     iterating_ = true;
     const size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
@@ -184,8 +183,7 @@ void Scheduler::ResumeRoutines(double now, double realNow, long long frame) {
     Compact();
 }
 
-bool Scheduler::ResumeEndOfFrame(long long frame) {
-    if (routines_.empty()) return false;
+bool Scheduler::ResumeAtEndOfFrame(long long frame) {
     bool resumed = false;
     iterating_ = true;
     const size_t n = routines_.size();

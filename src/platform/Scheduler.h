@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,17 +31,20 @@ public:
 
     void StartRoutine(Component* owner, std::weak_ptr<int> life, Routine routine, double now, double realNow, long long frame);
     void StopRoutines(const Component* owner);
-    void ResumeRoutines(double now, double realNow, long long frame);
+    // Most frames have no routine at all: those cost only the check.
+    void ResumeRoutines(double now, double realNow, long long frame) {
+        if (!routines_.empty()) ResumeWaiting(now, realNow, frame);
+    }
     // True when a routine ran (it may have changed what the next frame shows).
-    bool ResumeEndOfFrame(long long frame);
+    bool ResumeEndOfFrame(long long frame) { return !routines_.empty() && ResumeAtEndOfFrame(frame); }
     size_t RunningRoutines() const { return routines_.size(); }
 
     void Clear();
     // Earliest due time of any pending call (infinity when none): lets a fast runner skip idle frames.
-    double NextDue() const;
+    double NextDue() const { return heap_.empty() ? std::numeric_limits<double>::infinity() : EarliestDue(); }
     // Earliest time a routine may need to resume: its game-time wait, or `now`
     // when it waits on anything else (a frame, a completion, a condition).
-    double NextWake(double now) const;
+    double NextWake(double now) const { return routines_.empty() ? std::numeric_limits<double>::infinity() : EarliestWake(now); }
     // For a sleeping loop: the earliest game-time and real-time waits of the routines;
     // `everyFrame` when one waits on a frame, a completion or a condition.
     void RoutineWakes(double& game, double& real, bool& everyFrame) const;
@@ -71,6 +75,10 @@ private:
         std::coroutine_handle<Routine::promise_type> handle;
         bool dead = false;
     };
+    void ResumeWaiting(double now, double realNow, long long frame);
+    bool ResumeAtEndOfFrame(long long frame);
+    double EarliestDue() const;
+    double EarliestWake(double now) const;
     bool Ready(const RoutineWait& w, double now, double realNow, long long frame) const;
     void Resume(RoutineEntry& e, double now, double realNow, long long frame);
     void Compact();

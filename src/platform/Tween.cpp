@@ -35,9 +35,8 @@ TweenManager::Tween* TweenManager::FindTween(uint64_t id) {
 }
 
 uint64_t TweenManager::AddTimer(GameObject* target, double start, double duration, std::function<void()> fn) {
-    Tween t{nextId_++, target, target ? ObjectLife(target) : std::weak_ptr<int>{}, target != nullptr, Property::Value, {}, {},
-            start, duration, kDefaultEase, std::move(fn), {}};
-    tweens_.push_back(std::move(t));
+    tweens_.emplace_back(nextId_++, target, target ? ObjectLife(target) : std::weak_ptr<int>{}, target != nullptr,
+                         Property::Value, Vec3{}, Vec3{}, start, duration, kDefaultEase, std::move(fn));
     return tweens_.back().id;
 }
 
@@ -75,7 +74,7 @@ TweenManager::Handle TweenManager::Value(GameObject* owner, float from, float to
 
 void TweenManager::Kill(const GameObject* target) {
     for (auto& t : tweens_)
-        if (t.target == target) t.killed = true;
+        if (t.target == target) t.killed = killedSome_ = true;
 }
 
 bool TweenManager::IsTweening(const GameObject* target) const {
@@ -84,7 +83,7 @@ bool TweenManager::IsTweening(const GameObject* target) const {
     return false;
 }
 
-double TweenManager::NextEnd() const {
+double TweenManager::EarliestEnd() const {
     double best = std::numeric_limits<double>::infinity();
     for (auto& t : tweens_)
         if (!t.done && !t.killed) best = std::min(best, t.start + t.duration);
@@ -107,14 +106,16 @@ void TweenManager::Apply(Tween& t, float eased) {
 
 void TweenManager::Advance(double now) {
     now_ = now;
+    if (tweens_.empty()) return;
     // The list of this advance's completions keeps its room from one advance to the next.
     std::vector<std::function<void()>> completions;
     completions.swap(spareCompletions_);
     const size_t n = tweens_.size();
+    size_t over = 0;  // done or killed: leave the list after this pass
     for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
-        if (t.killed || t.done) continue;
-        if (t.hasLife && t.life.expired()) { t.killed = true; continue; }
+        if (t.killed || t.done) { ++over; continue; }
+        if (t.hasLife && t.life.expired()) { t.killed = true; ++over; continue; }
         const double elapsed = now - t.start;
         float p = t.duration <= 0 ? 1.f : float(elapsed / t.duration);
         const bool finished = t.duration <= 0 || elapsed + Scheduler::kEpsilon >= t.duration;
@@ -124,11 +125,14 @@ void TweenManager::Advance(double now) {
         Apply(t, finished ? 1.f : EaseValue(t.ease, p));
         if (finished) {
             t.done = true;
+            ++over;
             if (t.onComplete) completions.push_back(std::move(t.onComplete));
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.done || t.killed; }),
-                  tweens_.end());
+    if (over > 0 || killedSome_)
+        tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.done || t.killed; }),
+                      tweens_.end());
+    killedSome_ = false;
     for (auto& fn : completions) fn();
     completions.clear();
     spareCompletions_.swap(completions);

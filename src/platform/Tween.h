@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     void Clear() { tweens_.clear(); }
     size_t Count() const { return tweens_.size(); }
     bool IsTweening(const GameObject* target) const;
-    double NextEnd() const;
+    double NextEnd() const { return tweens_.empty() ? std::numeric_limits<double>::infinity() : EarliestEnd(); }
 
     void SetNow(double now) { now_ = now; }
     // While nothing is shown (Engine::SetLooksShown) tweens set no values: one with no
@@ -71,12 +72,14 @@ private:
     uint64_t AddTimer(GameObject* target, double start, double duration, std::function<void()> fn);
     Handle Add(GameObject* target, Property p, Vec3 from, Vec3 to, double duration, Ease ease);
     Tween* FindTween(uint64_t id);
+    double EarliestEnd() const;
     void Apply(Tween& t, float eased);
 
     std::vector<Tween> tweens_;
     uint64_t nextId_ = 1;
     double now_ = 0;
     bool looksHidden_ = false;
+    bool killedSome_ = false;  // a Kill since the last advance (its tweens leave the list then)
     std::vector<std::function<void()>> spareCompletions_;
 };
 
