@@ -17,8 +17,7 @@ bool Log::stderr_ = false;
 bool Log::capture_ = false;
 std::vector<std::string> Log::pending_;
 
-void Log::Write(std::string_view text) {
-    if (!file_ && !stderr_ && !capture_) return;  // nowhere to go (long headless runs)
+void Log::WriteLine(std::string_view text) {
     // One line per entry, whatever the text holds (an error message of a
     // library, a value read from outside): line breaks inside it become " / ".
     // Line breaks that end the text are kept, since some messages end so.

@@ -11,7 +11,10 @@ namespace tw {
 // command. Nothing in the game's behaviour depends on them.
 class Log {
 public:
-    static void Write(std::string_view line);
+    // Inline: most lines of a long headless run have nowhere to go and cost only the check.
+    static void Write(std::string_view line) {
+        if (Active()) WriteLine(line);
+    }
     // Whether a line would go anywhere: callers that build a line may skip the building.
     static bool Active() { return file_ || stderr_ || capture_; }
 
@@ -29,6 +32,7 @@ public:
     static std::vector<std::string> Drain();
 
 private:
+    static void WriteLine(std::string_view line);
     static void OpenCurrent();
     static void Rotate();
 

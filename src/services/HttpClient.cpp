@@ -301,6 +301,7 @@ void HttpClient::Cancel(RequestId id) {
 }
 
 void HttpClient::Poll() {
+    if (transfers_.empty()) return;  // every frame polls; most have nothing in flight
     std::vector<std::unique_ptr<Transfer>> done;
     for (auto it = transfers_.begin(); it != transfers_.end();) {
         if (it->second->failedToStart) {
