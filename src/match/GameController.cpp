@@ -205,8 +205,13 @@ void GameController::CreateTokens() {
             // Seats not in play get no token at all; no rule would read it.
             if (!match.b_SeatInPlay[size_t(seat)]) continue;
             const TokenTemplate& tpl = *templates[seat];
-            tw::GameObject* o = e.activeScene()->Create(std::string(kSeatWord[seat]) + "Token(Clone)");
-            o->localPosition = {100, 100, 0};
+            // Made in its holder at its home spot: the same as making it at the scene's
+            // top and moving it there, without the moves.
+            tw::GameObject* holder = Holder(seat);
+            std::string name = std::string(kSeatWord[seat]) + "Token" + std::to_string(i);
+            tw::GameObject* o = holder ? holder->AddChild(std::move(name)) : e.activeScene()->Create(std::move(name));
+            const tw::match::Vec2 spot = rules::kHomeSpots[size_t(i)];
+            o->localPosition = {spot.x, spot.y, 0};
             o->size = {1, 1};
             o->localScale = {kRestScale, kRestScale, kRestScale};
             auto* sp = o->Add<tw::Sprite>();
@@ -214,25 +219,24 @@ void GameController::CreateTokens() {
             sp->order = 3;
             sp->raycastTarget = true;
             // The selection marker, first child, hidden until a selection pass shows it.
-            tw::GameObject* marker = o->AddChild("Marker");
-            marker->size = {boardart::kMarkerSize, boardart::kMarkerSize};
-            auto* ms = marker->Add<tw::Sprite>();
-            ms->picture = tpl.marker;
-            ms->color = tw::Color::Hex(0xffe066);
-            ms->order = 2;
-            auto* pulse = marker->Add<ArtPulse>();
-            pulse->spinDegPerSecond = 70;
-            pulse->alphaLow = 0.65f;
-            marker->SetActive(false);
+            // Nothing shows it in a run that shows nothing: there the token has none.
+            if (LooksShown()) {
+                tw::GameObject* marker = o->AddChild("Marker");
+                marker->size = {boardart::kMarkerSize, boardart::kMarkerSize};
+                auto* ms = marker->Add<tw::Sprite>();
+                ms->picture = tpl.marker;
+                ms->color = tw::Color::Hex(0xffe066);
+                ms->order = 2;
+                auto* pulse = marker->Add<ArtPulse>();
+                pulse->spinDegPerSecond = 70;
+                pulse->alphaLow = 0.65f;
+                marker->SetActive(false);
+            }
             auto* tc = o->Add<TokenController>(match.Token(seat, i), tpl.TokenNo, i);
 
-            o->SetParent(Holder(seat), true);
             TokenLists[size_t(seat)].push_back(tc);
             tokenSprites_[size_t(seat)].push_back(sp);
-            o->name = std::string(kSeatWord[seat]) + "Token" + std::to_string(i);
             tc->Token_Home_Position = uint8_t(i + 1);
-            const tw::match::Vec2 spot = rules::kHomeSpots[size_t(i)];
-            o->localPosition = {spot.x, spot.y, 0};
         }
     }
 }
@@ -247,9 +251,16 @@ int GameController::NextDiceIndex() {
 }
 
 tw::match::MatchContext GameController::Context() {
-    // The roster's names are drawn once the match scene is up; the rest came with the choice.
-    seatNames_ = config.names;
-    seatNames_.botName = {GLOBALS::bot1Name, GLOBALS::bot2Name, GLOBALS::bot3Name};
+    // The roster's names are drawn once the match scene is up; the rest came with the
+    // choice, which never changes after the controller woke: copied once. Every landing
+    // asks, so a roster name is copied only when it differs.
+    if (!namesTaken_) {
+        seatNames_ = config.names;
+        namesTaken_ = true;
+    }
+    const std::string* bots[3] = {&GLOBALS::bot1Name, &GLOBALS::bot2Name, &GLOBALS::bot3Name};
+    for (size_t i = 0; i < 3; ++i)
+        if (seatNames_.botName[i] != *bots[i]) seatNames_.botName[i] = *bots[i];
     rules::MatchContext ctx;
     ctx.board = board;
     ctx.mode = Mode();

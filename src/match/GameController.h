@@ -181,6 +181,7 @@ private:
     void RefreshWinnerNames();
 
     tw::match::SeatNames seatNames_;
+    bool namesTaken_ = false;  // the menu's names are in seatNames_
     // Each token's body sprite, parallel to TokenLists (found once when the tokens are made).
     std::array<std::vector<tw::Sprite*>, 4> tokenSprites_;
     tw::Random diceRandom_;  // the dice's own stream, seeded from the match's choice

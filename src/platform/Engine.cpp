@@ -38,12 +38,6 @@ Engine::~Engine() {
     }
 }
 
-Engine& Engine::Get() {
-    assert(instance_ && "no engine");
-    return *instance_;
-}
-
-bool Engine::Exists() { return instance_ != nullptr; }
 
 std::string Engine::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
 

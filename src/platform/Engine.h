@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -50,8 +51,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Get();
-    static bool Exists();
+    // Inline: behaviours ask for the engine many times a frame.
+    static Engine& Get() {
+        assert(instance_ && "no engine");
+        return *instance_;
+    }
+    static bool Exists() { return instance_ != nullptr; }
 
     bool headless() const { return headless_; }
 

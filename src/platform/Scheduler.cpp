@@ -44,7 +44,8 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {std::move(w)};
 }
 
-void Scheduler::Invoke(Component* owner, std::weak_ptr<int> life, std::string_view name, double due, std::function<void()> fn) {
+void Scheduler::Invoke(Component* owner, const std::shared_ptr<int>& life, std::string_view name, double due,
+                       std::function<void()>&& fn) {
     uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -55,7 +56,7 @@ void Scheduler::Invoke(Component* owner, std::weak_ptr<int> life, std::string_vi
     }
     Call& c = calls_[slot];
     c.owner = owner;
-    c.life = std::move(life);
+    c.life = life;
     c.name.assign(name.data(), name.size());
     c.fn = std::move(fn);
     c.cancelled = false;

@@ -20,7 +20,8 @@ public:
     // Times within this tolerance count as reached, so 12 frames of 1/60 s reach 0.2 s.
     static constexpr double kEpsilon = 1e-6;
 
-    void Invoke(Component* owner, std::weak_ptr<int> life, std::string_view name, double due, std::function<void()> fn);
+    void Invoke(Component* owner, const std::shared_ptr<int>& life, std::string_view name, double due,
+                std::function<void()>&& fn);
     void Cancel(const Component* owner, std::string_view name);
     void CancelAll(const Component* owner);
     bool IsInvoking(const Component* owner, std::string_view name) const;
