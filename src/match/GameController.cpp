@@ -345,6 +345,16 @@ rules::FlowStep GameController::Play(const rules::Event& e) {
     return r;
 }
 
+namespace {
+// Each step's name, measured once: every scheduled step is named.
+std::string_view StepName(rules::FlowEvent kind) {
+    static std::array<std::string_view, 256> names{};
+    std::string_view& n = names[size_t(kind)];
+    if (n.empty()) n = rules::FlowEventName(kind);
+    return n;
+}
+}  // namespace
+
 void GameController::Schedule(const rules::FlowStep& r) {
     for (int i = 0; i < r.count; ++i) {
         rules::Event e;
@@ -352,9 +362,9 @@ void GameController::Schedule(const rules::FlowStep& r) {
         e.serial = r.serial;
         const double delay = rules::FlowDelayMs(e.kind) / 1000.0;
         if (e.kind == rules::FlowEvent::ComputerDecision)
-            Invoke(rules::FlowEventName(e.kind), delay, [this, e] { Decide(e); });
+            Invoke(StepName(e.kind), delay, [this, e] { Decide(e); });
         else
-            Invoke(rules::FlowEventName(e.kind), delay, [this, e] { Play(e); });
+            Invoke(StepName(e.kind), delay, [this, e] { Play(e); });
     }
 }
 
@@ -384,7 +394,9 @@ void GameController::PlayEffects(const rules::FlowStep& r) {
             for (TokenController* t : seatTokens) t->gameObject()->localScale = {kRestScale, kRestScale, kRestScale};
         ShowTurnText();
     }
-    if (r.Has(TurnSkipped) && r.handedFrom >= 0) MatchNotes::RollPassed(*this, r.handedFrom, i_DiceValue);
+    // The note only shows (and logs) why a roll passed.
+    if (r.Has(TurnSkipped) && r.handedFrom >= 0 && (LooksShown() || tw::Log::Active()))
+        MatchNotes::RollPassed(*this, r.handedFrom, i_DiceValue);
     if (r.Has(HandedOver)) ShowHandOver();
     if (r.Has(PositionChanged)) {
         tw::Log::Write("change position");
@@ -510,7 +522,8 @@ void GameController::MoveCompleted(int seat, int listIndex) {
 
 void GameController::ShowMoveComplete(const rules::MoveCompleteResult& r, int seat, int listIndex, int seatToMove) {
     if (!LooksShown()) {
-        for (int i = 0; i < r.debugLineCount; ++i) tw::Log::Write(r.debugLines[size_t(i)]);
+        if (tw::Log::Active())
+            for (int i = 0; i < r.debugLineCount; ++i) tw::Log::Write(r.debugLines[size_t(i)]);
         return;
     }
     if (r.placeHomeAndFinished) {

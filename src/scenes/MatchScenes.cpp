@@ -203,6 +203,22 @@ void BuildBoard(tw::Scene& scene, GameController* gc, const BoardData& b, std::a
     gc->G_Dice = dice;
 }
 
+// A run that shows nothing needs of the world only the token holders, where the seats'
+// tokens are made: the board, its cells, markers, locks, crowns and the dice only show.
+void BuildHolders(tw::Scene& scene, GameController* gc, const BoardData& b) {
+    const isto_layout::Layout view = isto_layout::ForMatch(b);
+    GameObject* holders[4] = {};
+    for (int s = 0; s < 4; ++s) {
+        holders[s] = scene.Create(std::string("G_") + kSeatName[s] + "Tokens");
+        holders[s]->localPosition = V3(view.holder[size_t(s)]);
+    }
+    gc->G_BlueTokens = holders[0];
+    gc->G_RedTokens = holders[1];
+    gc->G_GreenTokens = holders[2];
+    gc->G_YellowTokens = holders[3];
+    gc->SafePositons.assign(b.Safe().begin(), b.Safe().end());
+}
+
 void SetTokenTemplates(GameController* gc) {
     TokenTemplate* t[4] = {&gc->BlueTokenTemplate, &gc->RedTokenTemplate, &gc->GreenTokenTemplate,
                            &gc->YellowTokenTemplate};
@@ -360,15 +376,17 @@ void BuildMatch(tw::Scene& scene, BoardKind kind) {
     gc->board = &b;
     gc->Winning_Position = b.Winning_Position;
     SetTokenTemplates(gc);
+    // A run that shows nothing (the headless simulation) is never looked at or touched:
+    // it leaves out what only shows or only a touch opens (the board's look, the top
+    // bar, the dice and chances panels, the hint, the leave and skip questions, the
+    // share panel). What plays the match is all here.
+    const bool shown = tw::Component::LooksShown();
     std::array<tw::UiText*, 4> yardNames{};
-    BuildBoard(scene, gc, b, yardNames);
+    if (shown) BuildBoard(scene, gc, b, yardNames);
+    else BuildHolders(scene, gc, b);
 
     GameObject* canvas = kit::Canvas(scene);
-    BuildTopBar(canvas, gc, bh)->yardNames = yardNames;
-    // A run that shows nothing (the headless simulation) is never touched: it leaves
-    // out what only a touch opens or only shows (the dice and chances panels, the hint,
-    // the leave and skip questions, the share panel). What plays the match is all here.
-    const bool shown = tw::Component::LooksShown();
+    if (shown) BuildTopBar(canvas, gc, bh)->yardNames = yardNames;
     if (shown) sharedesign::BuildMatchCoach(scene, canvas, gc);
     const isto_layout::Layout cards = isto_layout::ForMatch(b);
     BuildSeatPanels(scene, canvas, isto_layout::WithSeatCards(b) ? &cards : nullptr);

@@ -76,6 +76,10 @@ void BuildSeatPanels(tw::Scene& scene, GameObject* canvas, const isto_layout::La
         if (PlayerManagerClass::instance) PlayerManagerClass::instance->StartPlayerTurnTimer(seat);
     };
 
+    // The seat panels and the match-search screen show in the online modes only; a run
+    // that shows nothing plays against the computer, where neither ever shows.
+    if (!tw::Component::LooksShown()) return;
+
     GameObject* seats = canvas->AddChild("playersObjectPanel");
     manager->playersObjectPanel = seats;
     for (int s = 0; s < 4; ++s) {
@@ -94,9 +98,7 @@ void BuildSeatPanels(tw::Scene& scene, GameObject* canvas, const isto_layout::La
     }
     seats->SetActive(false);
 
-    // The match-search screen covers the board until the opponents are found. A run
-    // that shows nothing plays against the computer only: it never searches.
-    if (!tw::Component::LooksShown()) return;
+    // The match-search screen covers the board until the opponents are found.
     GameObject* loading = canvas->AddChild("loadingPanel");
     manager->loadingPanel = loading;
     kit::Shade(loading, "Shade")->Get<tw::UiImage>()->color = tw::Color(0.05f, 0.07f, 0.18f, 0.94f);
