@@ -20,6 +20,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
+#include "services/PreferencesStore.h"
+#include "services/Services.h"
 
 using tw::match::MatchState;
 
@@ -74,7 +76,21 @@ std::string Percent(double p) {
 
 bool CoachScript::Enabled() const {
     const GameManager& gm = GameManager::Flags();
-    return ChancesSettings::Enabled(gm.GlobalOneOnOne || gm.GlobalFourPlayer);
+    const bool global = gm.GlobalOneOnOne || gm.GlobalFourPlayer;
+    // Asked every frame: the stored switch is read again only when the preferences may
+    // have changed (a write, or another writer of the file) or the mode or run did.
+    const tw::PreferencesStore* store = tw::Services::prefs;
+    const uint64_t changes = store ? store->Changes() : 0;
+    if (!store || !enabledKnown_ || store != enabledStore_ || changes != enabledChanges_ || global != enabledGlobal_ ||
+        ChancesSettings::runAllowsPlayouts != enabledRunAllows_) {
+        enabled_ = ChancesSettings::Enabled(global);
+        enabledKnown_ = store != nullptr;
+        enabledStore_ = store;
+        enabledChanges_ = store ? store->Changes() : 0;  // after the reads, which may have seen a writer
+        enabledGlobal_ = global;
+        enabledRunAllows_ = ChancesSettings::runAllowsPlayouts;
+    }
+    return enabled_;
 }
 
 std::shared_ptr<CoachScript::Job> CoachScript::Launch(const MatchState& s, bool hint) {

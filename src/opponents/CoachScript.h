@@ -68,6 +68,10 @@ private:
     bool haveChancesKey_ = false, haveHintKey_ = false;
     bool chancesReady_ = false, hintReady_ = false, hintRequested_ = false, hintOffered_ = false;
     uint64_t generation_ = 0;
+    // Enabled() as last worked out, and what it was worked out from.
+    mutable bool enabled_ = false, enabledKnown_ = false, enabledGlobal_ = false, enabledRunAllows_ = false;
+    mutable uint64_t enabledChanges_ = 0;
+    mutable const void* enabledStore_ = nullptr;
     tw::opponents::ChanceEstimate chances_;
     tw::opponents::HintEstimate hint_;
 };

@@ -258,6 +258,7 @@ void PreferencesStore::FinalizeStatements() {
     select_ = upsert_ = dataVersion_ = nullptr;
     rows_.clear();
     seenVersion_ = -1;
+    ++changes_;
 }
 
 bool PreferencesStore::Open(const fs::path& dataDir, CredentialStore::Mode credentials) {
@@ -280,6 +281,7 @@ bool PreferencesStore::Open(const fs::path& dataDir, CredentialStore::Mode crede
     }
     MoveCredentialRowsOut();
     rows_.clear();
+    ++changes_;
     return storage_ == Storage::File;
 }
 
@@ -454,8 +456,16 @@ void PreferencesStore::CheckOtherWriters() const {
         sqlite3_reset(dataVersion_);
     }
     // Unknown (the file is locked, say): read from the file until it is known again.
-    if (version < 0 || version != seenVersion_) rows_.clear();
+    if (version < 0 || version != seenVersion_) {
+        rows_.clear();
+        ++changes_;
+    }
     seenVersion_ = version;
+}
+
+uint64_t PreferencesStore::Changes() const {
+    CheckOtherWriters();
+    return changes_;
 }
 
 bool PreferencesStore::Lookup(std::string_view key, const Row*& row) const {
@@ -609,11 +619,13 @@ bool PreferencesStore::WriteRow(std::string_view key, bool isInt, int32_t intVal
 }
 
 bool PreferencesStore::SetInt(std::string_view key, int32_t value) {
+    ++changes_;
     if (IsCredentialKey(key)) return credentials_.Set(key, std::to_string(value));
     return WriteRow(key, true, value, {});
 }
 
 bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    ++changes_;
     if (IsCredentialKey(key)) return credentials_.Set(key, value);
     return WriteRow(key, false, 0, value);
 }

@@ -76,6 +76,11 @@ public:
     bool SetInt(std::string_view key, int32_t value);
     bool SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
+    // Moves whenever what the store holds may have changed: every write through this
+    // store, and every write of another connection to the file (checked as a read
+    // checks it). Whoever keeps a value worked out from stored keys (a setting read
+    // every frame) works it out again only when this has moved.
+    uint64_t Changes() const;
 
     // Every stored pair, by key; credentials are not listed.
     std::vector<Entry> Entries() const;
@@ -137,6 +142,7 @@ private:
     mutable std::set<std::string, std::less<>> reported_;  // keys already logged for a bad value
     mutable std::unordered_map<std::string, Row, KeyHash, std::equal_to<>> rows_;  // rows read or written
     mutable int64_t seenVersion_ = -1;  // the file's data version the memory was read under
+    mutable uint64_t changes_ = 0;      // see Changes()
     mutable Row unkept_;                 // a row read while that version is unknown
 };
 

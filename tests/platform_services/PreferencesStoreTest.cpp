@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <functional>
 #include <climits>
 #include <optional>
 
@@ -420,6 +421,38 @@ TEST(PreferencesStore, TwoStoresOnOneFileSeeEachOthersWrites) {
     ASSERT_TRUE(later.Open(dir.path(), kFileOnly));
     EXPECT_EQ(later.GetInt("coins"), 7);
     EXPECT_EQ(later.GetString("User_Name_String"), "Bo");
+}
+
+
+// The change count moves with every write through the store and with another
+// connection's write to the file, and stays put while only reads come.
+TEST(PreferencesStore, TheChangeCountMovesWithOwnAndOtherWritesNotWithReads) {
+    struct Case {
+        const char* name;
+        std::function<void(PreferencesStore&, RawDb&)> act;
+        bool moves;
+        int32_t coins;  // GetInt("coins") afterwards
+    };
+    const Case cases[] = {
+        {"reads only", [](PreferencesStore& p, RawDb&) { p.GetInt("coins"); p.HasKey("LUDO"); p.GetString("x"); }, false, 5},
+        {"own int write", [](PreferencesStore& p, RawDb&) { p.SetInt("coins", 6); }, true, 6},
+        {"own text write", [](PreferencesStore& p, RawDb&) { p.SetString("User_Name_String", "Ann"); }, true, 5},
+        {"another connection's write", [](PreferencesStore&, RawDb& o) { o.Exec("UPDATE prefs SET value = 9 WHERE key = 'coins'"); }, true, 9},
+        {"another connection's read", [](PreferencesStore&, RawDb& o) { o.Exec("SELECT 1"); }, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PreferencesStore prefs;
+        ASSERT_TRUE(prefs.Open(dir.path(), kFileOnly));
+        ASSERT_TRUE(prefs.SetInt("coins", 5));
+        RawDb other(dir / PreferencesStore::kFileName);
+        const uint64_t before = prefs.Changes();
+        EXPECT_EQ(prefs.Changes(), before);
+        c.act(prefs, other);
+        EXPECT_EQ(prefs.Changes() != before, c.moves);
+        EXPECT_EQ(prefs.GetInt("coins"), c.coins);
+    }
 }
 
 }  // namespace
