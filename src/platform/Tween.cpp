@@ -35,8 +35,9 @@ TweenManager::Tween* TweenManager::FindTween(uint64_t id) {
 }
 
 uint64_t TweenManager::AddTimer(GameObject* target, double start, double duration, std::function<void()> fn) {
-    tweens_.emplace_back(nextId_++, target, target ? ObjectLife(target) : std::weak_ptr<int>{}, target != nullptr,
-                         Property::Value, Vec3{}, Vec3{}, start, duration, kDefaultEase, std::move(fn));
+    // Braced, not emplaced: clang has no parenthesised aggregate construction yet.
+    tweens_.push_back(Tween{nextId_++, target, target ? ObjectLife(target) : std::weak_ptr<int>{}, target != nullptr,
+                            Property::Value, Vec3{}, Vec3{}, start, duration, kDefaultEase, std::move(fn), {}});
     return tweens_.back().id;
 }
 
