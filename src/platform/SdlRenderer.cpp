@@ -25,6 +25,36 @@ const char* kFontBold[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 
 Uint8 ToByte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
+// The largest centred rectangle of a w x h picture whose every pixel passes `inside`,
+// as {x, y, w, h}; all zero when the middle pixel does not. Rows are grown evenly up
+// and down from the middle, each narrowing the span around the middle column; the
+// largest area wins.
+template <class Inside>
+SDL_Rect CentredArea(int w, int h, Inside inside) {
+    SDL_Rect best{0, 0, 0, 0};
+    const int cx = w / 2, cy = h / 2;
+    if (!inside(cx, cy)) return best;
+    int l = 0, r = w;
+    long long bestArea = 0;
+    for (int k = 0; cy - k >= 0 && cy + k < h; ++k) {
+        for (int y : {cy - k, cy + k}) {
+            if (!inside(cx, y)) { l = r = cx; break; }
+            int a = cx, b = cx + 1;
+            while (a > l && inside(a - 1, y)) --a;
+            while (b < r && inside(b, y)) ++b;
+            l = a;
+            r = b;
+        }
+        if (r <= l) break;
+        const long long area = (long long)(r - l) * (2 * k + 1);
+        if (area > bestArea) {
+            bestArea = area;
+            best = {l, cy - k, r - l, 2 * k + 1};
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 bool EnsureSdlMediaLibraries() {
@@ -180,29 +210,10 @@ struct SdlRenderer::Impl {
         pic->Realize();
         Hole h;
         const int w = pic->width, ht = pic->height;
-        const int cx = w / 2, cy = ht / 2;
         auto clear = [&](int x, int y) { return pic->rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 0; };
-        if (w >= 8 && ht >= 8 && pic->rgba.size() >= size_t(w) * size_t(ht) * 4 && clear(cx, cy)) {
-            // Rows grown evenly up and down from the middle, each narrowing the span
-            // of clear pixels around the middle column; the widest area wins.
-            int l = 0, r = w;
-            long long best = 0;
-            for (int k = 0; cy - k >= 0 && cy + k < ht; ++k) {
-                for (int y : {cy - k, cy + k}) {
-                    if (!clear(cx, y)) { l = r = cx; break; }
-                    int a = cx, b = cx + 1;
-                    while (a > l && clear(a - 1, y)) --a;
-                    while (b < r && clear(b, y)) ++b;
-                    l = a;
-                    r = b;
-                }
-                if (r <= l) break;
-                const long long area = (long long)(r - l) * (2 * k + 1);
-                if (area > best) {
-                    best = area;
-                    h = {l, cy - k, r, cy + k + 1};
-                }
-            }
+        if (w >= 8 && ht >= 8 && pic->rgba.size() >= size_t(w) * size_t(ht) * 4) {
+            const SDL_Rect a = CentredArea(w, ht, clear);
+            h = {a.x, a.y, a.x + a.w, a.y + a.h};
         }
         HoleEntry& e = holes[pic->id];
         e = HoleEntry{h, pic};
@@ -276,35 +287,12 @@ struct SdlRenderer::Impl {
         auto it = scaled.find(ScaledKey{pic->id, w, h, tint});
         return it == scaled.end() ? nullptr : &it->second;
     }
-    // Rows grown evenly up and down from the middle of an RGBA surface, each narrowing
-    // the span of opaque pixels around the middle column; the largest area wins.
+    // The largest centred rectangle of opaque pixels of an RGBA surface.
     static SDL_Rect OpaqueCore(const SDL_Surface* s) {
-        SDL_Rect best{0, 0, 0, 0};
-        const int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
-        if (w < 16 || h < 16) return best;
-        auto solid = [s](int x, int y) {
+        if (s->w < 16 || s->h < 16) return SDL_Rect{0, 0, 0, 0};
+        return CentredArea(s->w, s->h, [s](int x, int y) {
             return static_cast<const uint8_t*>(s->pixels)[size_t(y) * size_t(s->pitch) + size_t(x) * 4 + 3] == 255;
-        };
-        if (!solid(cx, cy)) return best;
-        int l = 0, r = w;
-        long long bestArea = 0;
-        for (int k = 0; cy - k >= 0 && cy + k < h; ++k) {
-            for (int y : {cy - k, cy + k}) {
-                if (!solid(cx, y)) { l = r = cx; break; }
-                int a = cx, b = cx + 1;
-                while (a > l && solid(a - 1, y)) --a;
-                while (b < r && solid(b, y)) ++b;
-                l = a;
-                r = b;
-            }
-            if (r <= l) break;
-            const long long area = (long long)(r - l) * (2 * k + 1);
-            if (area > bestArea) {
-                bestArea = area;
-                best = {l, cy - k, r - l, 2 * k + 1};
-            }
-        }
-        return best;
+        });
     }
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
 

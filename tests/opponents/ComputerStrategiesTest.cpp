@@ -239,6 +239,20 @@ TEST(Strategies, OccupancyFromPositionsMatchesThePathCells) {
     EXPECT_EQ(occ.seatMask[39 + 5], 0) << "seat 3 is not in play with three players";
 }
 
+// A random position of 2 to 4 seats (a third of the tokens at home), a random roll,
+// and the turn on a random seat in play.
+MatchState RandomPosition(tw::Random& rng, BoardKind kind, const BoardData& board) {
+    const int players = 2 + rng.Range(0, 3);
+    Positions pos{};
+    for (auto& seat : pos)
+        for (int& p : seat) p = rng.Range(0, 3) == 0 ? H : rng.Range(0, board.Winning_Position);
+    MatchState s = Make(kind, players, 0, 1 + rng.Range(0, 6), pos);
+    const auto inPlay = SeatsInPlay(players);
+    do s.i_TurnNo = rng.Range(0, 4);
+    while (!inPlay[size_t(s.i_TurnNo)]);
+    return s;
+}
+
 // The scene fills the occupancy from its cells, the simulator reads the positions:
 // both views give the same capture choice.
 TEST(KillTokenAI, PositionViewAgreesWithTheCellOccupancy) {
@@ -247,14 +261,7 @@ TEST(KillTokenAI, PositionViewAgreesWithTheCellOccupancy) {
         const BoardData& board = GetBoard(kind);
         int picks = 0;
         for (int n = 0; n < 3000; ++n) {
-            const int players = 2 + rng.Range(0, 3);
-            Positions pos{};
-            for (auto& seat : pos)
-                for (int& p : seat) p = rng.Range(0, 3) == 0 ? H : rng.Range(0, board.Winning_Position);
-            MatchState s = Make(kind, players, 0, 1 + rng.Range(0, 6), pos);
-            const auto inPlay = SeatsInPlay(players);
-            do s.i_TurnNo = rng.Range(0, 4);
-            while (!inPlay[size_t(s.i_TurnNo)]);
+            MatchState s = RandomPosition(rng, kind, board);
             const int viaCells = KillTokenAI(s, board, BuildOccupancy(s, board), true);
             EXPECT_EQ(KillTokenAI(s, board, true), viaCells);
             picks += viaCells >= 0;
@@ -272,14 +279,7 @@ TEST(StrategyTable, TableFactsAgreeWithTheWorkedOutOnes) {
         const BoardData& board = GetBoard(kind);
         int captures = 0;
         for (int n = 0; n < 4000; ++n) {
-            const int players = 2 + rng.Range(0, 3);
-            Positions pos{};
-            for (auto& seat : pos)
-                for (int& p : seat) p = rng.Range(0, 3) == 0 ? H : rng.Range(0, board.Winning_Position);
-            MatchState s = Make(kind, players, 0, 1 + rng.Range(0, 6), pos);
-            const auto inPlay = SeatsInPlay(players);
-            do s.i_TurnNo = rng.Range(0, 4);
-            while (!inPlay[size_t(s.i_TurnNo)]);
+            MatchState s = RandomPosition(rng, kind, board);
             s.Player_Record[size_t(s.i_TurnNo)] = int8_t(rng.Range(0, 3));
             RefreshTokenCellNo(s, board);
             RecountSeats(s, board);
