@@ -5,18 +5,11 @@
 #include <cstdio>
 #include <thread>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "match/GameController.h"
 #include "match/GameManager.h"
 #include "match/SoundHandler.h"
 #include "match/TokenController.h"
 #include "opponents/ChancesSettings.h"
-#include "opponents/WorkerPriority.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
@@ -57,15 +50,6 @@ uint64_t PositionKey(const MatchState& s) {
 constexpr int kBrowserPlayouts = 300;
 #endif
 
-// The estimate's workers (each lowers itself once started) give way
-// to the frame thread when the cores are busy: a window's animations must not
-// stutter while the chances are worked out.
-void GiveWayToFrames() {
-#ifdef __linux__
-    tw::opponents::StartWorkersOnSpareTime(true);
-#endif
-}
-
 std::string Percent(double p) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f%%", 100 * p);
@@ -103,10 +87,11 @@ std::shared_ptr<CoachScript::Job> CoachScript::Launch(const MatchState& s, bool 
     job->options.threads = n;
     job->options.seed = tw::opponents::PositionSeed(s) ^ (hint ? 0x4117ull : 0);
     job->options.cancel = &job->cancel;
-    // Only a window has frames to protect; headless runs keep the estimate at full pace.
-    const bool giveWay = !tw::Engine::Get().headless();
-    auto run = [job, giveWay] {
-        if (giveWay) GiveWayToFrames();
+    // The estimate's workers give way to the frame thread when the cores are busy: a
+    // window's animations must not stutter while the chances are worked out. Only a
+    // window has frames to protect; headless runs keep the estimate at full pace.
+    job->options.onSpareTime = !tw::Engine::Get().headless();
+    auto run = [job] {
         if (job->hint) job->best = tw::opponents::EstimateBestMove(job->state, job->options);
         else job->chances = tw::opponents::EstimateChances(job->state, job->options);
         job->done.store(true, std::memory_order_release);

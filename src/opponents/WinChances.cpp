@@ -89,17 +89,21 @@ struct Tally {
 // Runs `batches` batches over `threads` workers; batch b plays playouts with seeds
 // from (seed, b). `body(batchSeed, count, tally)` plays one batch.
 template <class Body>
-Tally RunBatches(int playouts, uint64_t seed, int threads, const std::atomic<bool>* cancel, bool& cancelled,
-                 Body body) {
+Tally RunBatches(const PlayoutOptions& o, bool& cancelled, Body body) {
+    const int playouts = o.playouts;
+    const uint64_t seed = o.seed;
+    const std::atomic<bool>* cancel = o.cancel;
+    int threads = o.threads;
     const int batches = (playouts + kBatch - 1) / kBatch;
     if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::clamp(threads, 1, std::max(1, batches));
     std::vector<Tally> tallies(static_cast<size_t>(threads));
     std::atomic<int> next{0};
     std::atomic<bool> stopped{false};
-    const bool spare = WorkersOnSpareTime();
     auto worker = [&](int w) {
-        if (spare) RunOnSpareTime();
+        // Each worker lowers itself once running; the thread that starts them keeps its
+        // priority (see RunOnSpareTime).
+        if (o.onSpareTime) RunOnSpareTime();
         for (;;) {
             if (cancel && cancel->load(std::memory_order_relaxed)) {
                 stopped = true;
@@ -179,7 +183,7 @@ ChanceEstimate EstimateChances(const MatchState& start, const PlayoutOptions& o)
     }
     const BoardData& board = GetBoard(start.board);
     const MatchContext ctx = PlayoutContext(board);
-    const Tally t = RunBatches(o.playouts, o.seed, o.threads, o.cancel, est.cancelled,
+    const Tally t = RunBatches(o, est.cancelled,
                                [&](uint64_t batchSeed, int count, Tally& tally) {
                                    tw::Random rng(batchSeed);
                                    for (int i = 0; i < count; ++i) {
@@ -238,7 +242,7 @@ HintEstimate EstimateBestMove(const MatchState& rolled, const PlayoutOptions& o)
     // One dice stream per playout index, shared by every candidate.
     std::array<std::atomic<int>, 4> wins{};
     std::atomic<int> played{0};
-    RunBatches(o.playouts, o.seed, o.threads, o.cancel, h.cancelled, [&](uint64_t batchSeed, int count, Tally&) {
+    RunBatches(o, h.cancelled, [&](uint64_t batchSeed, int count, Tally&) {
         std::array<int, 4> local{};
         for (int i = 0; i < count; ++i) {
             const uint64_t playoutSeed = Mix(batchSeed + uint64_t(i));

@@ -39,6 +39,7 @@ struct PlayoutOptions {
     int threads = 1;          // 0: every core
     int maxRolls = 20000;     // a playout still running after this many rolls is undecided
     const std::atomic<bool>* cancel = nullptr;  // set from outside to stop at the next batch
+    bool onSpareTime = false;  // the workers run on the cores' spare time (a window's estimate)
 };
 
 // The position must be between moves: the seat in i_TurnNo is about to roll.

@@ -10,10 +10,6 @@
 
 namespace tw::opponents {
 
-namespace {
-thread_local bool spareWorkers = false;
-}  // namespace
-
 void RunOnSpareTime() {
 #ifdef __linux__
     // A nice value only shares a core by weight: a waking frame thread still waits
@@ -23,9 +19,5 @@ void RunOnSpareTime() {
         setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
 #endif
 }
-
-void StartWorkersOnSpareTime(bool on) { spareWorkers = on; }
-
-bool WorkersOnSpareTime() { return spareWorkers; }
 
 }  // namespace tw::opponents
