@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -24,6 +25,15 @@ const char* kFontBold[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
                            "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"};
 
 Uint8 ToByte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// What of `outer` lies outside `inner` (which lies within it), as four bands: above,
+// below, left and right of it. A band may be empty.
+std::array<SDL_Rect, 4> Ring(const SDL_Rect& o, const SDL_Rect& in) {
+    return {{{o.x, o.y, o.w, in.y - o.y},
+             {o.x, in.y + in.h, o.w, o.y + o.h - in.y - in.h},
+             {o.x, in.y, in.x - o.x, in.h},
+             {in.x + in.w, in.y, o.x + o.w - in.x - in.w, in.h}}};
+}
 
 // The largest centred rectangle of a w x h picture whose every pixel passes `inside`,
 // as {x, y, w, h}; all zero when the middle pixel does not. Rows are grown evenly up
@@ -647,10 +657,7 @@ void SdlRenderer::Quad(const DrawQuad& q) {
         if (core.w * core.h >= 4096 && core.w * core.h * 4 >= pw * ph) {
             // The edge blends, band by band; the opaque inside is copied as it is, which
             // is what blending an opaque pixel gives, at a fraction of the cost.
-            const SDL_Rect bands[4] = {{0, 0, pw, core.y},
-                                       {0, core.y + core.h, pw, ph - core.y - core.h},
-                                       {0, core.y, core.x, core.h},
-                                       {core.x + core.w, core.y, pw - core.x - core.w, core.h}};
+            const std::array<SDL_Rect, 4> bands = Ring({0, 0, pw, ph}, core);
             auto copy = [&](const SDL_Rect& part) {
                 if (part.w <= 0 || part.h <= 0) return;
                 const SDL_FRect to{dst.x + float(part.x), dst.y + float(part.y), float(part.w), float(part.h)};
@@ -922,10 +929,7 @@ void SdlRenderer::DrawFrame(const DrawList& list) {
         const SDL_Rect u = Union(was.bounds, is.bounds);
         if (Area(h1) > 0 && Area(h2) > 0 && SDL_IntersectRect(&h1, &h2, &hole) && SDL_IntersectRect(&hole, &u, &in) &&
             Area(in) * 4 > Area(u)) {
-            d.Add({u.x, u.y, u.w, in.y - u.y});
-            d.Add({u.x, in.y + in.h, u.w, u.y + u.h - (in.y + in.h)});
-            d.Add({u.x, in.y, in.x - u.x, in.h});
-            d.Add({in.x + in.w, in.y, u.x + u.w - (in.x + in.w), in.h});
+            for (const SDL_Rect& band : Ring(u, in)) d.Add(band);
             return;
         }
         d.Add(was.bounds);
@@ -1161,11 +1165,7 @@ bool Subtract(std::vector<SDL_Rect>& pieces, const SDL_Rect& cover) {
             next.push_back(o);
             continue;
         }
-        const SDL_Rect parts[4] = {{o.x, o.y, o.w, in.y - o.y},
-                                   {o.x, in.y + in.h, o.w, o.y + o.h - in.y - in.h},
-                                   {o.x, in.y, in.x - o.x, in.h},
-                                   {in.x + in.w, in.y, o.x + o.w - in.x - in.w, in.h}};
-        for (const SDL_Rect& p : parts)
+        for (const SDL_Rect& p : Ring(o, in))
             if (p.w > 0 && p.h > 0) next.push_back(p);
     }
     if (next.size() > kMostPieces) return false;
