@@ -63,14 +63,7 @@ struct CoreMatch {
         if (e.kind == FlowEvent::ComputerDecision)
             e.token = ComputerMustChoose(s) ? int8_t(RunStrategyChain(s, board, table, /*allowSeat0=*/true).token) : -1;
         Advance</*kView=*/false>(s, board, e, dice, r);
-        if (r.Has(effect::Rolled)) {
-            ++rec.rolls;
-            rec.sixes += r.value == 6;
-            if (s.i_TurnNo != lastRollSeat) {
-                ++rec.turns;
-                lastRollSeat = s.i_TurnNo;
-            }
-        }
+        CountRoll(r, s.i_TurnNo);
         if (r.Has(effect::MoveStarted)) {
             // The walk and its landing; with a capture the move completes when the
             // first captured token is home, 1 s later. A move step has no follow-ups.
@@ -109,14 +102,7 @@ struct CoreMatch {
                 if (walk.kind == StepKind::EndLanding) KillToken(s, ctx, ws, wt);
                 return true;
             });
-        if (one.Has(effect::Rolled)) {
-            ++rec.rolls;
-            rec.sixes += one.value == 6;
-            if (seat != lastRollSeat) {
-                ++rec.turns;
-                lastRollSeat = seat;
-            }
-        }
+        CountRoll(one, seat);
         if (one.Has(effect::MoveStarted) && !one.Has(effect::MoveCompleted)) return false;
         if (!AfterStep(one)) return false;
         // The only follow-up is next, as nothing else waits; anything else goes the general way.
@@ -128,6 +114,17 @@ struct CoreMatch {
             r = one;
         }
         return true;
+    }
+
+    // The roll counts of a step that rolled for `seat`.
+    TW_FLOW_INLINE void CountRoll(const FlowStep& step, int seat) {
+        if (!step.Has(effect::Rolled)) return;
+        ++rec.rolls;
+        rec.sixes += step.value == 6;
+        if (seat != lastRollSeat) {
+            ++rec.turns;
+            lastRollSeat = seat;
+        }
     }
 
     // What the simulator reads of a step that has run (the end of a move, the debug checks).
