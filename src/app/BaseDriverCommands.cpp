@@ -152,9 +152,15 @@ TW_DRIVER_COMMAND("erase", [](const json& req, App& app) {
 
 TW_DRIVER_COMMAND("key", [](const json& req, App& app) {
     const std::string key = DriverCommands::String(req, "key");
-    if (key != "back") throw DriverError("unknown key \"" + key + "\" (known: back)");
-    const double seconds = DriverCommands::NumberInOr(req, "seconds", 1.0 / 60.0, 0, kMaxStepSeconds);
+    if (key != "back" && key != "enter") throw DriverError("unknown key \"" + key + "\" (known: back, enter)");
     auto& e = app.engine();
+    if (key == "enter") {
+        // Pressed in the focused field; the next frame hands it over.
+        e.input.QueueSubmit();
+        e.Frame(1.0 / 60.0);
+        return json{{"time", e.clock.time}};
+    }
+    const double seconds = DriverCommands::NumberInOr(req, "seconds", 1.0 / 60.0, 0, kMaxStepSeconds);
     e.input.SetBackKey(true);
     if (seconds <= 0) {
         // A tap shorter than a frame: down and up before the next frame runs.

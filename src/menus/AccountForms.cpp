@@ -35,8 +35,10 @@ void AccountForms::Start() {
     if (auto* c = Client()) c->CheckApkUpdateAwailable();
 }
 
-void AccountForms::Say(tw::UiText* line, const std::string& text) {
-    if (line) line->text = text;
+void AccountForms::Say(tw::UiText* line, const std::string& text, bool good) const {
+    if (!line) return;
+    line->text = text;
+    line->color = good ? goodColor : troubleColor;
 }
 
 void AccountForms::SubmitLogin() {
@@ -63,6 +65,17 @@ void AccountForms::SubmitRegistration() {
         c->Register(MainMenu::RegUser_Username_String, MainMenu::RegUser_Passward_String, MainMenu::RegUser_Email_String,
                     MainMenu::RegUser_ContectNo_String, MainMenu::RegUser_FirstName_String,
                     MainMenu::RegUser_LastName_String, MainMenu::RegUser_Refcode_String);
+}
+
+void AccountForms::OpenLeaderboard() {
+    MainMenu* m = MainMenu::Instance;
+    if (!m) return;
+    m->ShowLeaderboard();
+    const bool account = WebserviceController::AccountSignedIn();
+    if (auto* c = Client()) c->RefreshLeaderboard();
+    for (tw::GameObject* empty : {noEntriesEarners, noEntriesPlayers})
+        if (empty)
+            if (auto* t = empty->Get<tw::UiText>()) t->text = account ? kNoEntries : kNeedsAccount;
 }
 
 void AccountForms::OpenStore() {
@@ -101,7 +114,7 @@ void AccountForms::Registered(const std::string& email) {
     panel::Show(m->Login_Panel);
     if (m->Login_Email_Field) m->Login_Email_Field->SetTextWithoutNotify(email);
     if (m->Login_Passward_Field) m->Login_Passward_Field->SetTextWithoutNotify("");
-    Say(loginMessage, kRegistered);
+    Say(loginMessage, kRegistered, true);
 }
 
 void AccountForms::SignedIn() {

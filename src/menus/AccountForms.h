@@ -5,6 +5,7 @@
 
 #include "online/backend/BackendRecords.h"
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace tw {
 class GameObject;
@@ -27,6 +28,9 @@ public:
     std::function<tw::GameObject*(tw::GameObject* content, int index, bool coins)> makeRow;
     // Controls that work only with an account server (shown when one is set).
     std::vector<tw::GameObject*> onlineOnly;
+    // The form line's colours: a refusal or fault, and good news (an account made).
+    tw::Color troubleColor{0.9f, 0.28f, 0.3f, 1};
+    tw::Color goodColor{0.13f, 0.7f, 0.42f, 1};
 
     // Texts of the form line.
     static constexpr const char* kWrongCredentials = "Wrong e-mail or password.";
@@ -45,6 +49,11 @@ public:
     // Submit buttons.
     void SubmitLogin();
     void SubmitRegistration();
+    // The leaderboard button: opens the panel and asks for fresh lists; a player
+    // with no account is told the lists need one.
+    void OpenLeaderboard();
+    static constexpr const char* kNoEntries = "No entries yet";
+    static constexpr const char* kNeedsAccount = "Log in to see the leaderboard";
     // The update panel's store button.
     void OpenStore();
 
@@ -57,5 +66,5 @@ public:
     void FillLeaderboard(const tw::backend::LeaderboardRes& res);
 
 private:
-    static void Say(tw::UiText* line, const std::string& text);
+    void Say(tw::UiText* line, const std::string& text, bool good = false) const;
 };

@@ -317,6 +317,14 @@ void WebserviceController::LeaderboardRequest(const std::string& authToken) {
          });
 }
 
+bool WebserviceController::RefreshLeaderboard() {
+    if (!Enabled() || !AccountSignedIn()) return false;
+    for (const SentRequest& r : sent_)
+        if (!r.done && r.path == "/api/auth/getT20Records") return false;
+    LeaderboardRequest(StoredToken());
+    return true;
+}
+
 // ---- Coins and counters ------------------------------------------------------------------
 
 void WebserviceController::AddCoinAmmount(int32_t reward) {

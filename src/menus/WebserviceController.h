@@ -47,6 +47,10 @@ public:
     void Login(const std::string& email, const std::string& passward);
     void AuthRequest(const std::string& authToken);
     void LeaderboardRequest(const std::string& authToken);
+    // Opening the leaderboard on a later start shows fresh lists: asks for them with
+    // the stored token when an account is signed in and no such request is on its
+    // way. False when nothing was sent.
+    bool RefreshLeaderboard();
 
     // ---- Coins and counters -------------------------------------------------------
     void AddCoinAmmount(int32_t reward);

@@ -328,9 +328,11 @@ void Engine::DeliverInput() {
     if (UiInput* f = UiInput::Focused()) {
         f->AppendText(input.TakeText());
         for (int n = input.TakeBackspaces(); n > 0; --n) f->EraseCharacter();
+        if (input.TakeSubmits() > 0) f->Submit();
     } else {
         input.TakeText();
         input.TakeBackspaces();
+        input.TakeSubmits();
     }
 }
 

@@ -45,6 +45,8 @@ public:
     // Text typed into the focused field since the last frame.
     void QueueText(const std::string& utf8) { text_ += utf8; }
     void QueueBackspace() { ++backspaces_; }
+    // The keyboard's enter (or a phone keyboard's done) key, for the focused field.
+    void QueueSubmit() { ++submits_; }
 
     void BeginFrame() {
         downThisFrame_ = upThisFrame_ = false;
@@ -56,6 +58,7 @@ public:
     void MarkMove(Vec2 p) { position_ = p; }
     std::string TakeText() { auto t = std::move(text_); text_.clear(); return t; }
     int TakeBackspaces() { int n = backspaces_; backspaces_ = 0; return n; }
+    int TakeSubmits() { int n = submits_; submits_ = 0; return n; }
 
 private:
     std::vector<PointerEvent> queued_;
@@ -64,6 +67,7 @@ private:
     Vec2 position_;
     std::string text_;
     int backspaces_ = 0;
+    int submits_ = 0;
 };
 
 }  // namespace tw

@@ -66,6 +66,14 @@ void UiInput::EraseCharacter() {
     Notify();
 }
 
+void UiInput::Submit() {
+    // The field lets go of the keyboard, as a phone's does on its done key: a second
+    // enter after the form has gone must not send it again.
+    if (Focused() == this) ClearFocus();
+    auto listeners = onSubmit;
+    for (auto& fn : listeners) fn();
+}
+
 void UiInput::Notify() {
     auto listeners = onValueChanged;
     for (auto& fn : listeners) fn(text);

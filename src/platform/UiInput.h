@@ -19,6 +19,8 @@ public:
     size_t characterLimit = 0;  // 0: none
     UiText* textLabel = nullptr;  // shows the text (or placeholder)
     std::vector<std::function<void(const std::string&)>> onValueChanged;
+    // The enter key in the focused field: a form sends itself, as its button does.
+    std::vector<std::function<void()>> onSubmit;
 
     void AddListener(std::function<void(const std::string&)> fn) { onValueChanged.push_back(std::move(fn)); }
     // Sets the text without an edit event (like assigning the field in code).
@@ -29,6 +31,8 @@ public:
     // Appends a text one character per edit, as a keyboard delivers it.
     void AppendText(const std::string& utf8);
     void EraseCharacter();
+    // Enter pressed in this field: it loses the focus and raises onSubmit once.
+    void Submit();
     static size_t CountCharacters(const std::string& utf8);
 
     bool focused = false;

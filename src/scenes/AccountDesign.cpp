@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/UiButton.h"
+#include "platform/UiInput.h"
 #include "platform/UiText.h"
 #include "scenes/SceneKit.h"
 
@@ -41,6 +42,14 @@ void BuildAccountParts(tw::Scene& scene, GameObject* canvas, MainMenu* m) {
 
     Rewire(canvas->Find("Submit_Login_Function"), [forms] { forms->SubmitLogin(); });
     Rewire(canvas->Find("Submit_Signup_Function"), [forms] { forms->SubmitRegistration(); });
+    forms->troubleColor = kit::color::Danger;
+    forms->goodColor = kit::color::Success;
+    // Enter in a field sends its form, as the form's button does.
+    for (tw::UiInput* f : {m->Login_Email_Field, m->Login_Passward_Field})
+        if (f) f->onSubmit.push_back([forms] { forms->SubmitLogin(); });
+    for (tw::UiInput* f : {m->Reg_Username_Field, m->Reg_Email_Field, m->Reg_Passward_Field, m->Reg_ContectNo_Field,
+                           m->Reg_FirstName_Field, m->Reg_LastName_Field, m->Reg_Refcode_Field})
+        if (f) f->onSubmit.push_back([forms] { forms->SubmitRegistration(); });
     if (m->Login_Panel) forms->loginMessage = MessageLine(m->Login_Panel, "Login_Message", {0, -110});
     if (m->Register_Panel) forms->registerMessage = MessageLine(m->Register_Panel, "Register_Message", {0, -385});
 
@@ -60,6 +69,7 @@ void BuildAccountParts(tw::Scene& scene, GameObject* canvas, MainMenu* m) {
     }
 
     // Leaderboard rows: the row templates' look, one below the other.
+    Rewire(canvas->Find("ShowLeaderboard"), [forms] { forms->OpenLeaderboard(); });
     if (m->topEarnerPanel) forms->noEntriesEarners = m->topEarnerPanel->Find("Empty");
     if (m->topPlayersPanel) forms->noEntriesPlayers = m->topPlayersPanel->Find("Empty");
     forms->makeRow = [](GameObject* content, int index, bool coins) {

@@ -89,6 +89,47 @@ TEST(AccountFlow, FormsSayWhatWentWrongAndNeverLeaveTheCoverUp) {
     EXPECT_EQ(g.game.TextOf("Login_Message"), "The server cannot be reached. Try again later.");
 }
 
+TEST(AccountFlow, EnterSendsItsFormAndGoodNewsIsNotShownAsTrouble) {
+    GameWithServer g;
+    g.game.Step(1.5);
+    auto redOverGreen = [&](const char* line) {
+        const json c = g.game.Find(line)["color"];
+        return c[0].get<double>() > c[1].get<double>();
+    };
+    // Registration sent by the enter key in its last field.
+    g.game.TapAndSettle("SignupBtn");
+    for (auto [field, text] : {std::pair{"Reg_Username_Field", "Eve"}, {"Reg_Email_Field", "eve@example.test"},
+                               {"Reg_Passward_Field", "pw"}, {"Reg_ContectNo_Field", "5550100"},
+                               {"Reg_FirstName_Field", "Eve"}, {"Reg_LastName_Field", "Last"}})
+        g.Fill(field, text);
+    g.game.Tap("Reg_LastName_Field");
+    g.game.Send({{"cmd", "key"}, {"key", "enter"}});
+    g.Settle();
+    EXPECT_EQ(g.game.ScaleOf("Login_Panel"), 1);
+    EXPECT_EQ(g.game.TextOf("Login_Message"), "Account created. Log in with your password.");
+    EXPECT_FALSE(redOverGreen("Login_Message"));
+
+    // A refusal is shown in the trouble colour; then the right password logs in by enter.
+    for (auto [password, signedIn] : {std::pair{"wrong", false}, {"pw", true}}) {
+        g.Fill("Login_Passward_Field", password);
+        g.game.Tap("Login_Passward_Field");
+        g.game.Send({{"cmd", "key"}, {"key", "enter"}});
+        g.Settle();
+        EXPECT_EQ(g.game.Prefs().value("Login", 0) == 1, signedIn) << password;
+        if (!signedIn) {
+            EXPECT_EQ(g.game.TextOf("Login_Message"), "Wrong e-mail or password.");
+            EXPECT_TRUE(redOverGreen("Login_Message"));
+        }
+    }
+    EXPECT_EQ(g.game.ScaleOf("P_LoginPanel"), 0);
+    EXPECT_EQ(g.game.TextOf("UserName"), "Eve");
+    // With no field focused, enter does nothing.
+    const size_t before = g.Paths().size();
+    g.game.Send({{"cmd", "key"}, {"key", "enter"}});
+    g.Settle();
+    EXPECT_EQ(g.Paths().size(), before);
+}
+
 TEST(AccountFlow, ReferralBonusIsShownClaimedAndReset) {
     GameWithServer g;
     const std::string inviter = g.server.NewPlayer("cy");
@@ -176,6 +217,37 @@ TEST(AccountFlow, LeaderboardOpensSwitchesTabsAndIsReplacedNotDoubled) {
     g.game.TapAndSettle("SwitchTopPanelBtn_topPlayersPanel");
     EXPECT_TRUE(g.game.Active("topPlayersPanel"));
     EXPECT_FALSE(g.game.Active("topEarnerPanel"));
+}
+
+TEST(AccountFlow, OpeningTheLeaderboardAsksForFreshListsOnlyWithAnAccount) {
+    GameWithServer g;
+    g.game.Step(1.5);
+    auto leaderboardRequests = [&] {
+        int n = 0;
+        for (const std::string& p : g.Paths()) n += p == "/api/auth/getT20Records";
+        return n;
+    };
+    // Signed in, each opening shows the lists as they are now.
+    ASSERT_EQ(g.server.Register("Hal", "hal@example.test", "pw").status, 200);
+    g.LogInInGame("hal@example.test", "pw");
+    EXPECT_EQ(leaderboardRequests(), 1);  // the sign-in chain's
+    g.server.NewPlayer("ivy");
+    g.game.TapAndSettle("ShowLeaderboard");
+    g.Settle();
+    EXPECT_EQ(leaderboardRequests(), 2);
+    EXPECT_EQ(MainMenu::Instance->topEarnerContent->ChildCount(), 2u);
+    EXPECT_EQ(g.game.TextOf("topEarnerPanel/Empty"), "No entries yet");
+    EXPECT_FALSE(g.game.Active("topEarnerPanel/Empty"));
+    g.game.TapAndSettle("HideLeaderboard");
+
+    // A guest is told the lists need an account, and nothing is sent.
+    MainMenu::Instance->Logout_Yes();
+    g.game.Step(0.4);
+    g.game.SignInAsGuest("Guesty");
+    g.game.TapAndSettle("ShowLeaderboard");
+    g.Settle();
+    EXPECT_EQ(leaderboardRequests(), 2);
+    EXPECT_EQ(g.game.TextOf("topEarnerPanel/Empty"), "Log in to see the leaderboard");
 }
 
 TEST(VersionCheck, TheUpdatePanelOpensOnlyForANewerPublishedVersion) {
