@@ -89,8 +89,10 @@ void BoardSelectionScript::InitializeButtons() {
     const Button_Handler* bh = Button_Handler::instance;
     if (gm.IstoGameMode) {
         if (bh) SetIcon(Two_Players, bh->twoPlayerIstoImage), SetIcon(Three_Players, bh->threePowerIstoImage);
+        if (bh) SetIcon(Four_Players, bh->fourPlayerIstoImage);
     } else if (gm.LudoGameMode) {
         if (bh) SetIcon(Two_Players, bh->twoPlayerLudoImage), SetIcon(Three_Players, bh->threePowerLudoImage);
+        if (bh) SetIcon(Four_Players, bh->fourPlayerLudoImage);
     }
     // Ludo has one board, so its panels show no board-size choice.
     Show(boardSizeRow, !gm.LudoGameMode);

@@ -105,6 +105,7 @@ void Button_Handler::OpenLudoModeScreen() {
     // Ludo has one board; a 5x5 pick left from Isto would otherwise load an Isto board.
     tw::Prefs::SetInt("BOARD_SELECTED", 7);
     SetPicture(OneOnOneBtn, OneOnOneGlobalLudoImage);
+    SetPicture(FourPlayerBtn, FourPlayerGlobalLudoImage);
     if (txt_GameTitle) txt_GameTitle->text = "Ludo";
     if (Menu()) panel::Show(Menu()->Root);
 }
@@ -118,6 +119,7 @@ void Button_Handler::OpenIstoModeScreen() {
     tw::Prefs::SetInt("ISTO", 1);
     tw::Prefs::SetInt("LUDO", 0);
     SetPicture(OneOnOneBtn, OneOnOneGlobalIstoImage);
+    SetPicture(FourPlayerBtn, FourPlayerGlobalIstoImage);
     if (txt_GameTitle) txt_GameTitle->text = "Isto";
     if (Menu()) panel::Show(Menu()->Root);
 }

@@ -38,6 +38,13 @@ public:
     tw::Picture threePowerLudoImage;
     tw::Picture twoPlayerIstoImage;
     tw::Picture threePowerIstoImage;
+    // Look only: the four-seat pictures per game, so a screen never mixes Ludo's
+    // pawns with Isto's discs (the board panels' 4-player button, the four-player card).
+    tw::Picture fourPlayerLudoImage;
+    tw::Picture fourPlayerIstoImage;
+    tw::GameObject* FourPlayerBtn = nullptr;
+    tw::Picture FourPlayerGlobalLudoImage;
+    tw::Picture FourPlayerGlobalIstoImage;
     tw::UiText* OneVsOneCoinText = nullptr;  // found by name at menu start ("CoinBtn1vs1"'s first child)
     tw::UiText* FourPlayerCoinText = nullptr;
     tw::UiText* txt_GameTitle = nullptr;  // look only: the mode screen's title names the chosen game

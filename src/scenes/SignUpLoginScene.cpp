@@ -118,9 +118,34 @@ Picture SeatTokens(int count, bool ludo) {
                 p.FillCircle(cx, 46, 24, c);
                 p.FillCircle(cx - 7, 40, 7, Color(1, 1, 1, 0.55f));
             } else {
-                p.FillCircle(cx, 76, 38, Color(0, 0, 0, 0.18f), 6);
-                p.FillCircle(cx, 70, 36, c);
-                p.StrokeCircle(cx, 70, 24, 5, Color(1, 1, 1, 0.6f));
+                // Four discs must not run into each other.
+                const float r = std::min(36.f, step * 0.5f - 7);
+                p.FillCircle(cx, 76, r + 2, Color(0, 0, 0, 0.18f), 6);
+                p.FillCircle(cx, 70, r, c);
+                p.StrokeCircle(cx, 70, r * 0.66f, 5, Color(1, 1, 1, 0.6f));
+            }
+        }
+        return p.Done();
+    });
+}
+
+// The four seats in a square, two by two, for a square picture (the four-player card).
+Picture FourSeatsSquare(bool ludo) {
+    return tw::Art::Get(std::string("menu:tokens:square") + (ludo ? "L" : "I"), [ludo] {
+        tw::Painter p(160, 160);
+        static const int kOrder[4] = {0, 1, 3, 2};  // blue, red over yellow, green: the board's corners
+        for (int i = 0; i < 4; ++i) {
+            const float cx = 42.f + 76.f * float(i % 2), cy = 42.f + 76.f * float(i / 2);
+            const Color c = col::Seat[kOrder[i]];
+            if (ludo) {
+                p.FillCircle(cx, cy + 30, 20, Color(0, 0, 0, 0.18f), 5);
+                p.FillRoundRect(cx - 17, cy - 2, 34, 36, 14, c);
+                p.FillCircle(cx, cy - 12, 16, c);
+                p.FillCircle(cx - 5, cy - 16, 5, Color(1, 1, 1, 0.55f));
+            } else {
+                p.FillCircle(cx, cy + 3, 32, Color(0, 0, 0, 0.18f), 5);
+                p.FillCircle(cx, cy, 30, c);
+                p.StrokeCircle(cx, cy, 20, 4, Color(1, 1, 1, 0.6f));
             }
         }
         return p.Done();
@@ -477,9 +502,10 @@ void BuildRoot(GameObject* canvas, Refs r) {
                                  "OneOnOneBtn", 230);
     bh->OneOnOneBtn = one->Find("OneOnOneBtn");
     CoinPill(one, "CoinBtn1vs1", {318, -70}, {210, 56}, Color::Hex(0x1f2544), col::Gold);
-    GameObject* four = CardButton(root, "OnClickFourPlayerGlobal", {0, -480}, size, SeatTokens(4, true), Color::Hex(0x2a3266),
+    GameObject* four = CardButton(root, "OnClickFourPlayerGlobal", {0, -480}, size, FourSeatsSquare(true), Color::Hex(0x2a3266),
                                   "Four Players", "Bet coins, finish 1st or 2nd to win", [bh] { bh->OnClickFourPlayerGlobal(); },
                                   "Picture", 230);
+    bh->FourPlayerBtn = four->Find("Picture");
     CoinPill(four, "CoinBtn4vs4", {318, -70}, {210, 56}, Color::Hex(0x1f2544), col::Gold);
     Body(root, "Hint", {0, -720}, {900, 110}, "The two betting modes need a network connection.", 38, kWhiteSoft);
 }
@@ -1029,6 +1055,10 @@ void BuildMenu(tw::Scene& scene) {
     bh->threePowerLudoImage = SeatTokens(3, true);
     bh->twoPlayerIstoImage = SeatTokens(2, false);
     bh->threePowerIstoImage = SeatTokens(3, false);
+    bh->fourPlayerLudoImage = SeatTokens(4, true);
+    bh->fourPlayerIstoImage = SeatTokens(4, false);
+    bh->FourPlayerGlobalLudoImage = FourSeatsSquare(true);
+    bh->FourPlayerGlobalIstoImage = FourSeatsSquare(false);
 
     GameObject* canvas = kit::Canvas(scene);
     Backdrop(canvas);
