@@ -19,12 +19,12 @@ StrategyTable BuildStrategyTable(const BoardData& board) {
                 detail::TokenFacts f;
                 detail::PositionFacts(s, lanes::Splat(q), d, f);
                 detail::CaptureFacts(s, board, seat, lanes::Splat(q), lanes::Splat(c), d, f);
-                const auto bit = [](uint32_t flags, int k) { return uint16_t(lanes::Has(flags, 0) ? 1u << k : 0u); };
+                const auto bit = [](uint32_t flags, int k) { return uint64_t(lanes::Has(flags, 0) ? 1u << k : 0u); };
                 t.entry[size_t(seat)][size_t(d)][size_t(q)] =
-                    uint16_t(bit(f.home, StrategyTable::kHome) | bit(f.exact, StrategyTable::kExact) |
-                             bit(f.over, StrategyTable::kOver) | bit(f.safe, StrategyTable::kSafe) |
-                             bit(f.firstSafe, StrategyTable::kFirstSafe) | bit(f.target, StrategyTable::kTarget) |
-                             uint16_t(f.cell[0] << 8));
+                    bit(f.home, StrategyTable::kHome) | bit(f.exact, StrategyTable::kExact) |
+                    bit(f.over, StrategyTable::kOver) | bit(f.safe, StrategyTable::kSafe) |
+                    bit(f.firstSafe, StrategyTable::kFirstSafe) | bit(f.target, StrategyTable::kTarget) |
+                    uint64_t(lanes::Byte(f.cells, 0)) << StrategyTable::kCellShift;
             }
     return t;
 }

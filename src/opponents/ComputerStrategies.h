@@ -82,10 +82,13 @@ ChainChoice RunStrategyChain(const MatchState& s, const BoardData& board, bool a
 // only the turn flow moves tokens). Worked out once per board by the same tests the
 // chain runs otherwise, so the chain reads four entries instead of redoing them.
 struct StrategyTable {
-    // The bits of an entry's low byte; the high byte holds the capture target cell.
+    // The bits of an entry's low byte; byte 4 holds the capture target cell, so four
+    // entries shifted into their token's byte and or-ed give the flags in the low word
+    // and the cells in the high one.
     static constexpr int kHome = 0, kExact = 1, kOver = 2, kSafe = 3, kFirstSafe = 4, kTarget = 5;
+    static constexpr int kCellShift = 32;
     // entry[seat][roll][q] (rows 0 and 7 unused, so a roll is masked, not divided); positions stay below 64.
-    std::array<std::array<std::array<uint16_t, 64>, 8>, match::kSeatCount> entry{};
+    std::array<std::array<std::array<uint64_t, 64>, 8>, match::kSeatCount> entry{};
     const BoardData* board = nullptr;  // the board it was worked out for
 };
 static_assert(match::kMaxPath < 64);

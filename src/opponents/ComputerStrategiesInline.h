@@ -34,7 +34,7 @@ struct TokenFacts {
     uint32_t safe = 0;       // the landing number (q + roll) is a safe number
     uint32_t firstSafe = 0;  // q is the first safe number
     uint32_t target = 0;     // the capture search has a target cell for it
-    std::array<uint8_t, match::kTokensPerSeat> cell{};  // that target cell (container index), 0 for none
+    uint32_t cells = 0;      // that target cell (container index) in each byte, 0 for none
 };
 
 // The facts that need no board, from the positions q (one up) and the roll d.
@@ -68,9 +68,7 @@ TW_FLOW_INLINE void CaptureFacts(const MatchState& s, const BoardData& board, in
     const uint32_t xFar = qFar + lanes::Splat(std::max(-below, 0)) - lanes::Splat(std::max(below, 0));
     const uint32_t x = ((c + lanes::Splat(d - 1)) & lanes::Bytes(near)) | (xFar & lanes::Bytes(far));
     f.target = onBoard & (near | far) & ~lanes::Gt(x, board.cellCount - 1);  // no such cell: no target
-    const uint32_t cells = x & lanes::Bytes(f.target);
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) f.cell[size_t(i)] = uint8_t(lanes::Byte(cells, i));
+    f.cells = x & lanes::Bytes(f.target);
 }
 
 // The capture search over the facts and any view of who stands where: seatsOn()
@@ -82,8 +80,12 @@ TW_FLOW_INLINE int KillOverFacts(const TokenFacts& f, MakeView&& seatsOn) {
     if (!f.target) return -1;
     const auto view = seatsOn();
     uint32_t hits = 0;
-    TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(f.cell[size_t(i)]));
+    if constexpr (requires { view.Flags(f.cells); }) {
+        hits = view.Flags(f.cells);
+    } else {
+        TW_UNROLL
+        for (int i = 0; i < match::kTokensPerSeat; ++i) hits |= lanes::FlagOf(i, view(lanes::Byte(f.cells, i)));
+    }
     hits &= f.target;
     if (!hits) return -1;  // the common case: nothing to capture
     return lanes::First(hits & ~f.safe);
@@ -196,6 +198,15 @@ class SummaryOccupancy {
 public:
     explicit SummaryOccupancy(const MatchState& s) : seatsOn_(s.summary.seatsOn.data()), others_(~(1u << s.i_TurnNo)) {}
     bool operator()(int x) const { return (seatsOn_[size_t(x & 127)] & others_) != 0; }
+    // The flags of the four cells in the bytes of `cells` at once: the seat bytes side
+    // by side, masked, and each byte tested for anything left (seat bits stay below 0x80).
+    TW_FLOW_INLINE uint32_t Flags(uint32_t cells) const {
+        namespace lanes = match::lanes;
+        uint32_t on = 0;
+        TW_UNROLL
+        for (int i = 0; i < match::kTokensPerSeat; ++i) on |= uint32_t(seatsOn_[size_t(lanes::Byte(cells, i) & 127)]) << (8 * i);
+        return lanes::Gt(on & lanes::Splat(int(others_ & 0x0Fu)), 0);
+    }
 
 private:
     const uint8_t* seatsOn_;
@@ -280,13 +291,11 @@ TW_FLOW_INLINE TokenFacts TableFacts(const MatchState& s, const StrategyTable& t
     const auto& row = table.entry[size_t(seat & 3)][size_t(s.i_DiceValue & 7)];
     const uint32_t q = s.summary.q[size_t(seat)];
     TokenFacts f;
-    uint32_t packed = 0;
+    uint64_t both = 0;
     TW_UNROLL
-    for (int i = 0; i < match::kTokensPerSeat; ++i) {
-        const uint32_t e = row[size_t(lanes::Byte(q, i) & 63)];
-        packed |= (e & 0xFFu) << (8 * i);
-        f.cell[size_t(i)] = uint8_t(e >> 8);
-    }
+    for (int i = 0; i < match::kTokensPerSeat; ++i) both |= row[size_t(lanes::Byte(q, i) & 63)] << (8 * i);
+    const uint32_t packed = uint32_t(both);
+    f.cells = uint32_t(both >> StrategyTable::kCellShift);
     f.q = q;
     f.home = packed << (7 - StrategyTable::kHome) & lanes::kHigh;
     f.exact = packed << (7 - StrategyTable::kExact) & lanes::kHigh;

@@ -295,7 +295,7 @@ TEST(StrategyTable, TableFactsAgreeWithTheWorkedOutOnes) {
             EXPECT_EQ(a.safe, b.safe);
             EXPECT_EQ(a.firstSafe, b.firstSafe);
             EXPECT_EQ(a.target, b.target);
-            EXPECT_EQ(a.cell, b.cell);
+            EXPECT_EQ(a.cells, b.cells);
             const ChainChoice worked = RunStrategyChain(s, board, BuildOccupancy(s, board), true);
             const ChainChoice tabled = RunStrategyChain(flow, board, true);
             EXPECT_EQ(tabled.token, worked.token);

@@ -186,7 +186,9 @@ TW_FLOW_INLINE StepResult MoveCoins(MatchState& s, const BoardData& board, int s
 TW_FLOW_INLINE StepResult WalkToken(MatchState& s, const BoardData& board, int seat, int token) {
     TokenState& t = s.Token(seat, token);
     const int p = t.TokenPositionValue;
-    if (p == -1 || t.i_TempDiceValueForMovement <= 0) return MoveCoins(s, board, seat, token);
+    // A token on the board walks from here (positions never go below -1; testing for any
+    // negative one tells the summary below that it starts on a cell).
+    if (p < 0 || t.i_TempDiceValueForMovement <= 0) return MoveCoins(s, board, seat, token);
     // All the steps at once: the state MoveCoins reaches step by step.
     const int w = s.Winning_Position;
     const int steps = std::min(int(t.i_TempDiceValueForMovement), w - 1 - p);
@@ -355,9 +357,10 @@ TW_FLOW_INLINE void RefreshSeatCellNo(MatchState& s, const BoardData& board, int
     while (moved) {
         TokenState& t = s.Token(seat, std::countr_zero(moved));
         moved &= moved - 1;
+        // A token that moved went onto the board, and only a later turn of another seat
+        // can send it home again: this test always holds, which the CPU learns at once.
         const int p = t.TokenPositionValue;
-        const unsigned keep = unsigned(p < 0) * 0xFFu;
-        t.TokenCellNo = uint8_t((ids[size_t(p + (p < 0))] & ~keep) | (t.TokenCellNo & keep));
+        if (p >= 0) t.TokenCellNo = ids[size_t(p)];
     }
 }
 

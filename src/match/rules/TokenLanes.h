@@ -26,7 +26,7 @@ constexpr uint32_t Gt(uint32_t x, int c) { return (x + Splat(0x7F - c)) & kHigh;
 // Every byte's flag when `all` holds, none otherwise.
 constexpr uint32_t If(bool all) { return (uint32_t(0) - uint32_t(all)) & kHigh; }
 // The lowest token whose flag is set, -1 for none.
-constexpr int First(uint32_t flags) { return flags ? std::countr_zero(flags) >> 3 : -1; }
+TW_FLOW_INLINE constexpr int First(uint32_t flags) { return flags ? std::countr_zero(flags) >> 3 : -1; }
 // The whole byte of each flagged token.
 constexpr uint32_t Bytes(uint32_t flags) { return (flags >> 7) * 0xFFu; }
 constexpr bool Has(uint32_t flags, int i) { return flags >> (8 * i + 7) & 1u; }

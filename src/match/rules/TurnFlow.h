@@ -111,7 +111,7 @@ struct FlowStep {
     MoveCompleteResult completed;                // MoveCompleted
 
     bool Has(uint16_t e) const { return (effects & e) != 0; }
-    void Then(FlowEvent kind) {
+    TW_FLOW_INLINE void Then(FlowEvent kind) {
         next[count++] = kind;
         if (!IsPresentationStep(kind)) {
             ++dues;
