@@ -20,7 +20,9 @@ using tw::match::MatchState;
 
 CoachScript* CoachScript::instance = nullptr;
 
-struct CoachScript::Job {
+// One estimate, run by a kept worker. Records are reused: a frame that starts an
+// estimate fills one in place and hands it over.
+struct CoachScript::Job : tw::opponents::PlayoutPool::Task {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     bool hint = false;
@@ -28,6 +30,11 @@ struct CoachScript::Job {
     tw::opponents::PlayoutOptions options;
     tw::opponents::ChanceEstimate chances;
     tw::opponents::HintEstimate best;
+    void Run() override {
+        if (hint) best = tw::opponents::EstimateBestMove(state, options);
+        else chances = tw::opponents::EstimateChances(state, options);
+        done.store(true, std::memory_order_release);
+    }
 };
 
 namespace {
@@ -77,40 +84,78 @@ bool CoachScript::Enabled() const {
     return enabled_;
 }
 
-std::shared_ptr<CoachScript::Job> CoachScript::Launch(const MatchState& s, bool hint) {
-    auto job = std::make_shared<Job>();
-    job->hint = hint;
-    job->state = s;
-    job->options.playouts = playouts;
+// What it works out is only ever shown (the chance pills and the hint).
+CoachScript::CoachScript() { looksOnly = true; }
+
+CoachScript::~CoachScript() { StopWorkers(); }
+
+CoachScript::Job* CoachScript::FreeJob() {
+    for (const auto& j : jobs_)
+        if (!j->Busy() && j.get() != chancesJob_ && j.get() != hintJob_) return j.get();
+    // Every record is still in use (a dropped estimate finishing its playout): one more.
+    jobs_.push_back(std::make_unique<Job>());
+    return jobs_.back().get();
+}
+
+CoachScript::Job* CoachScript::Launch(const MatchState& s, bool hint) {
     int n = threads >= 0 ? threads : ChancesSettings::workerThreads;
-    if (n == 0) n = std::max(1, int(std::thread::hardware_concurrency()) - 1);  // one core stays with the frames
-    job->options.threads = n;
-    job->options.seed = tw::opponents::PositionSeed(s) ^ (hint ? 0x4117ull : 0);
-    job->options.cancel = &job->cancel;
+    // The core count is read from the system each time it is asked: once is enough.
+    static const int cores = int(std::thread::hardware_concurrency());
+    if (n == 0) n = std::max(1, cores - 1);  // one core stays with the frames
     // The estimate's workers give way to the frame thread when the cores are busy: a
     // window's animations must not stutter while the chances are worked out. Only a
     // window has frames to protect; headless runs keep the estimate at full pace.
-    job->options.onSpareTime = !tw::Engine::Get().headless();
-    auto run = [job] {
-        if (job->hint) job->best = tw::opponents::EstimateBestMove(job->state, job->options);
-        else job->chances = tw::opponents::EstimateChances(job->state, job->options);
-        job->done.store(true, std::memory_order_release);
-    };
+    const bool spare = !tw::Engine::Get().headless();
+#ifndef __EMSCRIPTEN__
+    if (!pool_) {
+        // Made once: the estimate and the hint may run side by side.
+        jobs_.reserve(6);
+        for (int i = 0; i < 4; ++i) jobs_.push_back(std::make_unique<Job>());
+        pool_ = std::make_unique<tw::opponents::PlayoutPool>(n, spare);
+    } else if (pool_->threads() < n) {
+        pool_->Reserve(n);
+    }
+#endif
+    Job* job = FreeJob();
+    job->cancel.store(false, std::memory_order_relaxed);
+    job->done.store(false, std::memory_order_relaxed);
+    job->hint = hint;
+    job->state = s;
+    job->chances = {};
+    job->best = {};
+    job->options = {};
+    job->options.playouts = playouts;
+    job->options.threads = n;
+    job->options.seed = tw::opponents::PositionSeed(s) ^ (hint ? 0x4117ull : 0);
+    job->options.cancel = &job->cancel;
 #ifdef __EMSCRIPTEN__
     // A browser page has no worker threads here: a smaller estimate, played at
     // once on the frame that asks for it (a few hundredths of a second).
+    (void)spare;
     job->options.threads = 1;
     job->options.playouts = std::min(job->options.playouts, kBrowserPlayouts);
-    run();
+    job->Run();
 #else
-    std::thread(run).detach();
+    // The pool's workers are lowered already.
+    job->options.pool = pool_.get();
+    if (!pool_->Post(*job)) {  // stopping: nothing to show
+        job->chances.cancelled = job->best.cancelled = true;
+        job->done.store(true, std::memory_order_release);
+    }
 #endif
     return job;
 }
 
-void CoachScript::OnDestroy() {
+void CoachScript::StopWorkers() {
     if (chancesJob_) chancesJob_->cancel = true;
     if (hintJob_) hintJob_->cancel = true;
+    chancesJob_ = hintJob_ = nullptr;
+    for (const auto& j : jobs_) j->cancel = true;
+    pool_.reset();  // joins: a running estimate stops within a playout
+}
+
+void CoachScript::OnDestroy() {
+    StopWorkers();
     if (instance == this) instance = nullptr;
 }
 
@@ -127,8 +172,7 @@ void CoachScript::Update() {
         HideHint();
         if (chancesJob_) chancesJob_->cancel = true;
         if (hintJob_) hintJob_->cancel = true;
-        chancesJob_.reset();
-        hintJob_.reset();
+        chancesJob_ = hintJob_ = nullptr;
         haveChancesKey_ = haveHintKey_ = false;
         return;
     }
@@ -169,7 +213,7 @@ void CoachScript::Update() {
         }
     } else if (hintOffered_) {
         if (hintJob_) hintJob_->cancel = true;
-        hintJob_.reset();
+        hintJob_ = nullptr;
         haveHintKey_ = false;
         hintRequested_ = false;
         HideHint();
@@ -191,7 +235,7 @@ void CoachScript::Collect() {
             chancesReady_ = true;
             ShowChances();
         }
-        chancesJob_.reset();
+        chancesJob_ = nullptr;
     }
     if (hintJob_ && hintJob_->done.load(std::memory_order_acquire)) {
         if (!hintJob_->best.cancelled) {
@@ -199,7 +243,7 @@ void CoachScript::Collect() {
             hintReady_ = true;
             if (hintRequested_) ShowHint();
         }
-        hintJob_.reset();
+        hintJob_ = nullptr;
     }
 }
 
@@ -246,7 +290,7 @@ CoachScript::Snapshot CoachScript::Current() const {
 }
 
 void CoachScript::WaitForEstimates() {
-    for (const auto& job : {chancesJob_, hintJob_})
+    for (const Job* job : {chancesJob_, hintJob_})
         while (job && !job->done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Collect();
 }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "match/rules/MatchState.h"
+#include "opponents/PlayoutPool.h"
 #include "opponents/WinChances.h"
 #include "platform/Component.h"
 
@@ -16,13 +18,15 @@ class UiText;
 
 // Win chances on the board and the hint for seat 0. After every move the rest of the
 // match is played out many times on worker threads (never in a frame); a move made
-// meanwhile drops the estimate in progress. On seat 0's turn, after the roll, the hint
+// meanwhile drops the estimate in progress. The workers are made once, with the
+// first estimate, and kept until the coach goes with its scene. On seat 0's turn, after the roll, the hint
 // button marks the token whose move finishes first most often, with its chance.
 class CoachScript : public tw::Component {
 public:
     static CoachScript* instance;
     // What it works out is only ever shown (the chance pills and the hint).
-    CoachScript() { looksOnly = true; }
+    CoachScript();
+    ~CoachScript() override;
 
     std::array<tw::GameObject*, 4> G_ChancePill{};  // one per seat, hidden for seats not in play
     std::array<tw::UiText*, 4> txt_Chance{};
@@ -54,16 +58,26 @@ public:
     // Blocks until the estimates of the current position are in (driver and tests only;
     // a frame never waits), then shows them as a frame would.
     void WaitForEstimates();
+    // The kept workers (null before the first estimate and after the coach is gone).
+    const tw::opponents::PlayoutPool* Pool() const { return pool_.get(); }
+    // Estimate records made so far: they are reused once their workers are done with them.
+    size_t JobRecords() const { return jobs_.size(); }
 
 private:
     struct Job;
-    std::shared_ptr<Job> Launch(const tw::match::MatchState& s, bool hint);
+    Job* Launch(const tw::match::MatchState& s, bool hint);
+    Job* FreeJob();
+    void StopWorkers();
     void Collect();
     void ShowChances();
     void ShowHint();
     void HideHint();
 
-    std::shared_ptr<Job> chancesJob_, hintJob_;
+    // Declared before the pool: the workers are joined before the records they use go.
+    std::vector<std::unique_ptr<Job>> jobs_;
+    std::unique_ptr<tw::opponents::PlayoutPool> pool_;
+    Job* chancesJob_ = nullptr;
+    Job* hintJob_ = nullptr;
     uint64_t chancesKey_ = 0, hintKey_ = 0;
     bool haveChancesKey_ = false, haveHintKey_ = false;
     bool chancesReady_ = false, hintReady_ = false, hintRequested_ = false, hintOffered_ = false;

@@ -8,6 +8,7 @@
 #include "match/DiceRecord.h"
 #include "match/rules/MatchRules.h"
 #include "opponents/ComputerStrategies.h"
+#include "opponents/PlayoutPool.h"
 #include "opponents/WorkerPriority.h"
 #include "platform/Random.h"
 
@@ -117,6 +118,9 @@ Tally RunBatches(const PlayoutOptions& o, bool& cancelled, Body body) {
     };
     if (threads == 1) {
         worker(0);
+    } else if (o.pool) {
+        o.pool->ParallelFor(
+            threads, [](void* w, int index) { (*static_cast<decltype(worker)*>(w))(index); }, &worker);
     } else {
         std::vector<std::thread> pool;
         for (int w = 0; w < threads; ++w) pool.emplace_back(worker, w);
@@ -187,6 +191,9 @@ ChanceEstimate EstimateChances(const MatchState& start, const PlayoutOptions& o)
                                [&](uint64_t batchSeed, int count, Tally& tally) {
                                    tw::Random rng(batchSeed);
                                    for (int i = 0; i < count; ++i) {
+                                       // A stop is seen within a playout: a scene
+                                       // closing waits for its workers.
+                                       if (o.cancel && o.cancel->load(std::memory_order_relaxed)) break;
                                        MatchState s = start;
                                        const int first = PlayOut(s, board, ctx, rng, o.maxRolls);
                                        ++tally.playouts;
@@ -245,6 +252,7 @@ HintEstimate EstimateBestMove(const MatchState& rolled, const PlayoutOptions& o)
     RunBatches(o, h.cancelled, [&](uint64_t batchSeed, int count, Tally&) {
         std::array<int, 4> local{};
         for (int i = 0; i < count; ++i) {
+            if (o.cancel && o.cancel->load(std::memory_order_relaxed)) break;
             const uint64_t playoutSeed = Mix(batchSeed + uint64_t(i));
             for (int k = 0; k < kTokensPerSeat; ++k) {
                 if (!candidate[size_t(k)]) continue;

@@ -14,6 +14,8 @@
 // random source of their own: they never see the match's coming dice.
 namespace tw::opponents {
 
+class PlayoutPool;
+
 struct ChanceEstimate {
     std::array<double, 4> chance{};  // share of playouts each seat finished first (0..1)
     std::array<int, 4> wins{};
@@ -40,6 +42,9 @@ struct PlayoutOptions {
     int maxRolls = 20000;     // a playout still running after this many rolls is undecided
     const std::atomic<bool>* cancel = nullptr;  // set from outside to stop at the next batch
     bool onSpareTime = false;  // the workers run on the cores' spare time (a window's estimate)
+    // Where the workers come from: threads made for the estimate, or (when set, and the
+    // estimate runs on one of its workers) the pool's kept ones.
+    PlayoutPool* pool = nullptr;
 };
 
 // The position must be between moves: the seat in i_TurnNo is about to roll.
