@@ -61,6 +61,7 @@ json Describe(tw::GameObject* o) {
     if (auto* in = o->Get<tw::UiInput>()) {
         j["text"] = ShownText(*in);
         if (in->password) j["password"] = true;
+        if (in == tw::UiInput::Focused()) j["focused"] = true;
     }
     if (auto* b = o->Get<tw::UiButton>()) {
         j["interactable"] = b->interactable;
@@ -152,11 +153,13 @@ TW_DRIVER_COMMAND("erase", [](const json& req, App& app) {
 
 TW_DRIVER_COMMAND("key", [](const json& req, App& app) {
     const std::string key = DriverCommands::String(req, "key");
-    if (key != "back" && key != "enter") throw DriverError("unknown key \"" + key + "\" (known: back, enter)");
+    if (key != "back" && key != "enter" && key != "tab")
+        throw DriverError("unknown key \"" + key + "\" (known: back, enter, tab)");
     auto& e = app.engine();
-    if (key == "enter") {
+    if (key != "back") {
         // Pressed in the focused field; the next frame hands it over.
-        e.input.QueueSubmit();
+        if (key == "enter") e.input.QueueSubmit();
+        else e.input.QueueTab();
         e.Frame(1.0 / 60.0);
         return json{{"time", e.clock.time}};
     }

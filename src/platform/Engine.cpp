@@ -328,11 +328,15 @@ void Engine::DeliverInput() {
     if (UiInput* f = UiInput::Focused()) {
         f->AppendText(input.TakeText());
         for (int n = input.TakeBackspaces(); n > 0; --n) f->EraseCharacter();
-        if (input.TakeSubmits() > 0) f->Submit();
+        for (int n = input.TakeTabs(); n > 0; --n)
+            if (UiInput* now = UiInput::Focused()) now->FocusNext();
+        if (input.TakeSubmits() > 0)
+            if (UiInput* now = UiInput::Focused()) now->Submit();
     } else {
         input.TakeText();
         input.TakeBackspaces();
         input.TakeSubmits();
+        input.TakeTabs();
     }
 }
 

@@ -47,6 +47,8 @@ public:
     void QueueBackspace() { ++backspaces_; }
     // The keyboard's enter (or a phone keyboard's done) key, for the focused field.
     void QueueSubmit() { ++submits_; }
+    // The tab key: the focus goes on to the form's next field.
+    void QueueTab() { ++tabs_; }
 
     void BeginFrame() {
         downThisFrame_ = upThisFrame_ = false;
@@ -59,6 +61,7 @@ public:
     std::string TakeText() { auto t = std::move(text_); text_.clear(); return t; }
     int TakeBackspaces() { int n = backspaces_; backspaces_ = 0; return n; }
     int TakeSubmits() { int n = submits_; submits_ = 0; return n; }
+    int TakeTabs() { int n = tabs_; tabs_ = 0; return n; }
 
 private:
     std::vector<PointerEvent> queued_;
@@ -68,6 +71,7 @@ private:
     std::string text_;
     int backspaces_ = 0;
     int submits_ = 0;
+    int tabs_ = 0;
 };
 
 }  // namespace tw

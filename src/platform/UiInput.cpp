@@ -74,6 +74,19 @@ void UiInput::Submit() {
     for (auto& fn : listeners) fn();
 }
 
+void UiInput::FocusNext() {
+    GameObject* p = gameObject()->parent();
+    if (!p) return;
+    const size_t n = p->ChildCount();
+    size_t self = 0;
+    while (self < n && p->Child(self) != gameObject()) ++self;
+    for (size_t k = 1; k < n; ++k) {
+        GameObject* o = p->Child((self + k) % n);
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        if (auto* next = o->Get<UiInput>()) return next->OnPointerClick();
+    }
+}
+
 void UiInput::Notify() {
     auto listeners = onValueChanged;
     for (auto& fn : listeners) fn(text);

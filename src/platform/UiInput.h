@@ -33,6 +33,9 @@ public:
     void EraseCharacter();
     // Enter pressed in this field: it loses the focus and raises onSubmit once.
     void Submit();
+    // Tab: the focus goes to the next shown field beside this one (its siblings, in
+    // their order, round to the first), as a form's fields are laid out.
+    void FocusNext();
     static size_t CountCharacters(const std::string& utf8);
 
     bool focused = false;

@@ -119,6 +119,7 @@ void Window::PumpEvents(double waitSeconds) {
             case SDL_KEYDOWN:
                 if (ev.key.keysym.sym == SDLK_BACKSPACE) e.input.QueueBackspace();
                 if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) e.input.QueueSubmit();
+                if (ev.key.keysym.sym == SDLK_TAB) e.input.QueueTab();
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.input.SetBackKey(true);
                 break;
             case SDL_KEYUP:

@@ -953,12 +953,13 @@ void BuildSignIn(GameObject* canvas, Refs r) {
         kit::Text(c, "Title", {0, 220}, {560, 90}, "Your name", 66, col::Ink, true);
         m->Enter_Name_Field = Field(c, "Enter_Name_Field", {0, 70}, "Your name")->Get<tw::UiInput>();
         kit::Text(c, "Hint", {0, -40}, {760, 56}, "Shown on the menu and in your matches", 38, col::InkSoft);
-        kit::Button(c, "Enter_Name_Function", {0, -180}, {700, 160}, "Start playing", ButtonStyle::Success,
-                    [m] {
-                        m->Enter_Name_Function();
-                        m->LoginGuest();
-                    },
+        auto startPlaying = [m] {
+            m->Enter_Name_Function();
+            m->LoginGuest();
+        };
+        kit::Button(c, "Enter_Name_Function", {0, -180}, {700, 160}, "Start playing", ButtonStyle::Success, startPlaying,
                     60);
+        m->Enter_Name_Field->onSubmit.push_back(startPlaying);
     }
     // Log-in form.
     {
