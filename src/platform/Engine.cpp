@@ -325,18 +325,16 @@ void Engine::DeliverInput() {
             }
         }
     }
-    if (UiInput* f = UiInput::Focused()) {
-        f->AppendText(input.TakeText());
-        for (int n = input.TakeBackspaces(); n > 0; --n) f->EraseCharacter();
-        for (int n = input.TakeTabs(); n > 0; --n)
-            if (UiInput* now = UiInput::Focused()) now->FocusNext();
-        if (input.TakeSubmits() > 0)
-            if (UiInput* now = UiInput::Focused()) now->Submit();
-    } else {
-        input.TakeText();
-        input.TakeBackspaces();
-        input.TakeSubmits();
-        input.TakeTabs();
+    // Keys go to whichever field has the focus when each arrives; with none they are dropped.
+    for (const Input::KeyPress& k : input.TakeKeys()) {
+        UiInput* f = UiInput::Focused();
+        if (!f) continue;
+        switch (k.kind) {
+            case Input::KeyPress::Kind::Text: f->AppendText(k.text); break;
+            case Input::KeyPress::Kind::Backspace: f->EraseCharacter(); break;
+            case Input::KeyPress::Kind::Tab: f->FocusNext(); break;
+            case Input::KeyPress::Kind::Submit: f->Submit(); break;
+        }
     }
 }
 

@@ -23,7 +23,7 @@ public:
     void Queue(const PointerEvent& e) { queued_.push_back(e); }
     std::vector<PointerEvent> TakeQueued() { auto q = std::move(queued_); queued_.clear(); return q; }
     // Input waiting for the next frame, or a press still held (drags, the back key).
-    bool HasQueued() const { return !queued_.empty() || !text_.empty() || backspaces_ > 0 || held_ || backHeld_; }
+    bool HasQueued() const { return !queued_.empty() || !keys_.empty() || held_ || backHeld_; }
 
     // Frame state, valid during the frame's hooks.
     bool GetMouseButtonDown() const { return downThisFrame_; }
@@ -42,13 +42,25 @@ public:
     // Something in front of the app (an ad) took the key: nothing else sees it this frame.
     void ConsumeBackKey() { backHeld_ = backDown_ = false; }
 
-    // Text typed into the focused field since the last frame.
-    void QueueText(const std::string& utf8) { text_ += utf8; }
-    void QueueBackspace() { ++backspaces_; }
-    // The keyboard's enter (or a phone keyboard's done) key, for the focused field.
-    void QueueSubmit() { ++submits_; }
+    // Keys for the focused field since the last frame, in the order they came, so
+    // text typed after a tab lands in the next field and an erase takes the
+    // character typed just before it.
+    struct KeyPress {
+        enum class Kind { Text, Backspace, Tab, Submit };
+        Kind kind = Kind::Text;
+        std::string text;  // Text only
+    };
+    void QueueText(const std::string& utf8) {
+        if (utf8.empty()) return;
+        if (!keys_.empty() && keys_.back().kind == KeyPress::Kind::Text) keys_.back().text += utf8;
+        else keys_.push_back({KeyPress::Kind::Text, utf8});
+    }
+    void QueueBackspace() { keys_.push_back({KeyPress::Kind::Backspace, {}}); }
+    // The keyboard's enter (or a phone keyboard's done) key.
+    void QueueSubmit() { keys_.push_back({KeyPress::Kind::Submit, {}}); }
     // The tab key: the focus goes on to the form's next field.
-    void QueueTab() { ++tabs_; }
+    void QueueTab() { keys_.push_back({KeyPress::Kind::Tab, {}}); }
+    std::vector<KeyPress> TakeKeys() { auto k = std::move(keys_); keys_.clear(); return k; }
 
     void BeginFrame() {
         downThisFrame_ = upThisFrame_ = false;
@@ -58,20 +70,13 @@ public:
     void MarkDown(Vec2 p) { downThisFrame_ = true; held_ = true; position_ = p; }
     void MarkUp(Vec2 p) { upThisFrame_ = true; held_ = false; position_ = p; }
     void MarkMove(Vec2 p) { position_ = p; }
-    std::string TakeText() { auto t = std::move(text_); text_.clear(); return t; }
-    int TakeBackspaces() { int n = backspaces_; backspaces_ = 0; return n; }
-    int TakeSubmits() { int n = submits_; submits_ = 0; return n; }
-    int TakeTabs() { int n = tabs_; tabs_ = 0; return n; }
 
 private:
     std::vector<PointerEvent> queued_;
     bool downThisFrame_ = false, upThisFrame_ = false, held_ = false, backHeld_ = false, backDown_ = false;
     int backPresses_ = 0;
     Vec2 position_;
-    std::string text_;
-    int backspaces_ = 0;
-    int submits_ = 0;
-    int tabs_ = 0;
+    std::vector<KeyPress> keys_;
 };
 
 }  // namespace tw

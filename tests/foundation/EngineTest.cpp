@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
+#include "platform/UiInput.h"
 #include "platform/Canvas.h"
 
 namespace {
@@ -188,6 +189,45 @@ TEST(Engine, TapGoesToTheTopmostTargetAndHiddenOrCoveredButtonsGetNothing) {
     tap({540, 960});
     EXPECT_EQ(under, 1);
     EXPECT_EQ(over, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys reach the fields in the order they were pressed within one frame: text
+// after a tab goes to the next field, an erase takes the character just before it,
+// and enter is raised by the field that has the focus by then.
+TEST(Engine, KeysOfOneFrameReachTheFocusedFieldsInTheOrderPressed) {
+    tw::SceneRegistry::Register("T_Keys", [](tw::Scene& s) {
+        tw::GameObject* form = s.Create("Form");
+        for (const char* name : {"First", "Second"}) form->AddChild(name)->Add<tw::UiInput>();
+    });
+    tw::Engine e(true);
+    e.LoadScene("T_Keys");
+    e.Frame(kFrame);
+    auto* first = e.Find("First")->Get<tw::UiInput>();
+    auto* second = e.Find("Second")->Get<tw::UiInput>();
+    int sentBy[2] = {0, 0};
+    first->onSubmit.push_back([&] { ++sentBy[0]; });
+    second->onSubmit.push_back([&] { ++sentBy[1]; });
+    first->OnPointerClick();
+    e.input.QueueText("ab");
+    e.input.QueueBackspace();
+    e.input.QueueText("c");
+    e.input.QueueTab();
+    e.input.QueueText("xy");
+    e.input.QueueBackspace();
+    e.input.QueueSubmit();
+    e.input.QueueText("lost");  // nothing has the focus after enter
+    EXPECT_TRUE(e.input.HasQueued());
+    e.Frame(kFrame);
+    EXPECT_EQ(first->text, "ac");
+    EXPECT_EQ(second->text, "x");
+    EXPECT_EQ(sentBy[0], 0);
+    EXPECT_EQ(sentBy[1], 1);
+    EXPECT_EQ(tw::UiInput::Focused(), nullptr);
+    EXPECT_FALSE(e.input.HasQueued());
 }
 
 }  // namespace
