@@ -437,6 +437,55 @@ struct SdlRenderer::Impl {
         return &pos->second;
     }
 
+    // A shrink-to-fit text's size and cut for its box. Measuring shapes the whole
+    // text: a label is measured once, not on every frame that draws it.
+    struct FitKey {
+        std::string text;
+        int px;
+        bool bold;
+        int boxW;
+        bool operator<(const FitKey& o) const {
+            return std::tie(px, bold, boxW, text) < std::tie(o.px, o.bold, o.boxW, o.text);
+        }
+    };
+    struct FitEntry {
+        int px;
+        std::string text;  // empty: nothing fits
+        long long lastUsed;
+    };
+    std::map<FitKey, FitEntry> fits;
+    const FitEntry* Fitted(const std::string& original, int px, bool bold, int boxW) {
+        FitKey key{original, px, bold, boxW};
+        if (auto it = fits.find(key); it != fits.end()) {
+            it->second.lastUsed = frame;
+            return &it->second;
+        }
+        TTF_Font* f = Font(px, bold);
+        if (!f) return nullptr;
+        std::string text = original;
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, text.c_str(), &w, &h);
+        if (w > boxW) {
+            // Shrink down to 60% of the size, then cut with an ellipsis.
+            const int minPx = std::max(4, int(px * 0.6f));
+            px = std::max(minPx, int(float(px) * float(boxW) / float(w)));
+            f = Font(px, bold);
+            if (!f) return nullptr;
+            TTF_SizeUTF8(f, text.c_str(), &w, &h);
+            while (w > boxW && !text.empty()) {
+                // Drop whole UTF-8 characters from the end.
+                size_t i = text.size() - 1;
+                while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+                text.erase(i);
+                const std::string probe = text + "\xE2\x80\xA6";
+                TTF_SizeUTF8(f, probe.c_str(), &w, &h);
+                if (w <= boxW) { text = probe; break; }
+            }
+        }
+        auto [pos, ok] = fits.emplace(std::move(key), FitEntry{px, std::move(text), frame});
+        return &pos->second;
+    }
+
     // A text's pixels for drawing it turned: rendered again once, as its texture was.
     const PixelSource* TurnedText(TextEntry& e) {
         if (e.turned) return e.turned->empty() ? nullptr : e.turned.get();
@@ -503,6 +552,10 @@ struct SdlRenderer::Impl {
             } else {
                 ++it;
             }
+        }
+        for (auto it = fits.begin(); it != fits.end();) {
+            if (frame - it->second.lastUsed > 120) it = fits.erase(it);
+            else ++it;
         }
     }
 };
@@ -713,25 +766,10 @@ bool LayoutText(SdlRenderer::Impl& im, const DrawText& t, const SdlRenderer::Imp
     const int boxW = int(t.box.x);
     int wrapWidth = t.wrap && boxW > 0 ? boxW : 0;
     if (t.shrinkToFit && boxW > 0 && !t.wrap) {
-        int w = 0, h = 0;
-        TTF_SizeUTF8(f, text.c_str(), &w, &h);
-        if (w > boxW) {
-            // Shrink down to 60% of the size, then cut with an ellipsis.
-            const int minPx = std::max(4, int(px * 0.6f));
-            px = std::max(minPx, int(float(px) * float(boxW) / float(w)));
-            f = im.Font(px, t.bold);
-            TTF_SizeUTF8(f, text.c_str(), &w, &h);
-            while (w > boxW && !text.empty()) {
-                // Drop whole UTF-8 characters from the end.
-                size_t i = text.size() - 1;
-                while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-                text.erase(i);
-                const std::string probe = text + "\xE2\x80\xA6";
-                TTF_SizeUTF8(f, probe.c_str(), &w, &h);
-                if (w <= boxW) { text = probe; break; }
-            }
-            if (text.empty()) return false;
-        }
+        const SdlRenderer::Impl::FitEntry* fit = im.Fitted(text, px, t.bold, boxW);
+        if (!fit || fit->text.empty()) return false;
+        px = fit->px;
+        text = fit->text;
     }
     const uint32_t rgb = uint32_t(ToByte(t.color.r)) << 16 | uint32_t(ToByte(t.color.g)) << 8 | ToByte(t.color.b);
     // Wrapped lines line up as the text does: left, centred or right.
