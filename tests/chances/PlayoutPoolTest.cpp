@@ -144,7 +144,7 @@ TEST(PlayoutPoolTest, AMatchKeepsOnePoolForEveryPositionAndTakesItsWorkersWithIt
     HeadlessSession game;
     game.Send({{"cmd", "start_match"}, {"board", "ludo"}, {"players", 4}, {"mode", "computer"}});
     game.Step(0.2);
-    json c = game.Send({{"cmd", "chances"}, {"wait", true}});
+    json c = game.Send({{"cmd", "chances"}, {"wait", true}, {"playouts", 500}});  // smaller estimates from here on
     ASSERT_TRUE(c["ready"].get<bool>());
     CoachScript* coach = CoachScript::instance;
     ASSERT_NE(coach, nullptr);
