@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HeadlessBenchApp.h"
 #include "app/App.h"
 #include "opponents/CoachScript.h"
 #include "platform/Engine.h"
@@ -18,36 +19,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class NewPositionApp {
-public:
-    NewPositionApp(int width, int height) {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("tw-bench-newpos-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        AppOptions o;
-        o.headless = true;
-        o.dataDir = dir_.string();
-        o.haveSeed = true;
-        o.seed = 1;
-        o.screenWidth = width;
-        o.screenHeight = height;
-        app_ = std::make_unique<App>(o);
-        app_->Init();
-    }
-    ~NewPositionApp() {
-        app_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    nlohmann::json Send(const nlohmann::json& cmd) { return nlohmann::json::parse(app_->HandleLine(cmd.dump())); }
-    tw::Engine& engine() { return app_->engine(); }
-
-private:
-    fs::path dir_;
-    std::unique_ptr<App> app_;
-};
+using NewPositionApp = HeadlessBenchApp;
 
 void BM_NewPositionFrame(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
