@@ -10,6 +10,13 @@ namespace {
 
 bool Focused(MenuSession& s, const std::string& field) { return s.Find(field).value("focused", false); }
 
+// The sign-in screen, then the form its button opens.
+void OpenForm(MenuSession& s, const char* open) {
+    s.Step(1.5);
+    s.MenuCall(open);
+    s.Step(0.35);
+}
+
 TEST(FormKeys, TabWalksTheFormsFieldsInOrderAndComesRound) {
     struct Case {
         const char* open;
@@ -23,9 +30,7 @@ TEST(FormKeys, TabWalksTheFormsFieldsInOrderAndComesRound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.open);
         MenuSession s;
-        s.Step(1.5);
-        s.MenuCall(c.open);
-        s.Step(0.35);
+        OpenForm(s, c.open);
         s.Tap(c.fields[0]);
         ASSERT_TRUE(Focused(s, c.fields[0]));
         for (size_t i = 1; i <= c.fields.size(); ++i) {
@@ -49,9 +54,7 @@ TEST(FormKeys, EnterSendsTheFieldsFormAndLetsGoOfTheField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.open);
         MenuSession s;
-        s.Step(1.5);
-        s.MenuCall(c.open);
-        s.Step(0.35);
+        OpenForm(s, c.open);
         s.Tap(c.field);
         s.Send({{"cmd", "key"}, {"key", "enter"}});
         // The empty form was sent: it says what is missing.
