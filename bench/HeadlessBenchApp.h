@@ -34,6 +34,7 @@ public:
     }
     nlohmann::json Send(const nlohmann::json& cmd) { return nlohmann::json::parse(app_->HandleLine(cmd.dump())); }
     tw::Engine& engine() { return app_->engine(); }
+    App& app() { return *app_; }
 
 private:
     std::filesystem::path dir_;

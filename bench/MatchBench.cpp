@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HeadlessBenchApp.h"
 #include "app/App.h"
 #include "match/GameController.h"
 #include "match/TokenController.h"
@@ -21,36 +22,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class BenchApp {
-public:
-    explicit BenchApp(int width = 1080, int height = 1920) {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("tw-bench-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        AppOptions o;
-        o.headless = true;
-        o.dataDir = dir_.string();
-        o.haveSeed = true;
-        o.seed = 1;
-        o.screenWidth = width;
-        o.screenHeight = height;
-        app_ = std::make_unique<App>(o);
-        app_->Init();
-        app_->Step(0.2);
-    }
-    ~BenchApp() {
-        app_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    nlohmann::json Send(const nlohmann::json& cmd) { return nlohmann::json::parse(app_->HandleLine(cmd.dump())); }
-    tw::Engine& engine() { return app_->engine(); }
-
-private:
-    fs::path dir_;
-    std::unique_ptr<App> app_;
+// The match benchmarks start from the menu, a moment after the game started.
+struct BenchApp : HeadlessBenchApp {
+    explicit BenchApp(int width = 1080, int height = 1920) : HeadlessBenchApp(width, height) { app().Step(0.2); }
 };
 
 // Taps an object where a player would: its centre, or, when a neighbour covers the
